@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Properties.h"
+#include "toolkit/framework/AlphaColor.h"
+#include "toolkit/framework/ControlTypes.h"
+#include "toolkit/framework/FXControl.h"
+#include "toolkit/framework/Padding.h"
+#include "toolkit/framework/RoundRect.h"
+
+namespace {
+// A themed component that counts theme updates.
+class TThemedOwner : public TComponent, public FXControl {
+  DECLARE_CLASS(TThemedOwner, TComponent)
+  using TComponent::TComponent;
+  bool IsContainer() override { return false; }
+  void UpdateTheme(bool UpdateChildren) override { Updates.push_back(UpdateChildren); }
+  TColor Background() override { return clWhite; }
+  std::vector<bool> Updates;
+};
+}  // namespace
+
+const TClassInfo& TThemedOwner::StaticClass() {
+  static const TClassInfo info = TClassBuilder<TThemedOwner>("TThemedOwner").Build();
+  return info;
+}
+
+TEST(Padding, AssignCopiesEveryPropertyInNameOrderThroughTheSetters) {
+  TThemedOwner owner(nullptr);
+  FXPadding source, dest(&owner);
+  source.SetLeft(1);
+  source.SetTop(2);
+  source.SetRight(3);
+  source.SetBottom(4);
+  std::vector<std::string> seen;  // which sides had arrived at each change signal
+  dest.OnChange = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, &dest);
+    seen.push_back(std::to_string(dest.Bottom()) + std::to_string(dest.Left()) + std::to_string(dest.Right()) +
+                   std::to_string(dest.Top()));
+  };
+  dest.Assign(&source);
+  // Bottom, Left, Right, Top: one setter call each, in that order.
+  EXPECT_EQ(seen, (std::vector<std::string>{"4000", "4100", "4130", "4132"}));
+  EXPECT_EQ(owner.Updates, (std::vector<bool>{true, true, true, true}));
+  // The event itself is not copied.
+  FXPadding other;
+  other.Assign(&dest);
+  EXPECT_FALSE(other.OnChange);
+}
+
+TEST(Padding, AssignFromAnUnrelatedClassRaisesTheConversionError) {
+  FXPadding dest;
+  TComponent unrelated(nullptr);
+  try {
+    dest.Assign(&unrelated);
+    FAIL() << "no error";
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "Cannot assign a TComponent to a FXPadding");
+  }
+}
+
+TEST(Padding, SetterNotifiesTheOwnerUnlessItIsBeingRead) {
+  TThemedOwner owner(nullptr);
+  FXPadding padding(&owner);
+  int changes = 0;
+  padding.OnChange = [&](TObject*) { ++changes; };
+
+  padding.SetLeft(0);  // an unchanged value still signals
+  EXPECT_EQ(owner.Updates.size(), 1u);
+  EXPECT_EQ(changes, 1);
+
+  owner.IncludeState(TComponentStateFlag::csReading);
+  padding.SetTop(5);
+  EXPECT_EQ(owner.Updates.size(), 1u) << "no theme update while the owner is read from a form";
+  EXPECT_EQ(changes, 2) << "OnChange still fires";
+
+  owner.ExcludeState(TComponentStateFlag::csReading);
+  padding.SetTop(6);
+  EXPECT_EQ(owner.Updates.size(), 2u);
+
+  // An owner that is not themed is simply not notified.
+  TComponent plain(nullptr);
+  FXPadding p2(&plain);
+  p2.SetLeft(3);
+  EXPECT_EQ(p2.Left(), 3);
+}
+
+TEST(Padding, GeometryHelpers) {
+  FXPadding p;
+  p.SetLeft(5);
+  p.SetTop(3);
+  p.SetRight(1);
+  p.SetBottom(0);
+  EXPECT_EQ(p.PadWidth(), 6);
+  EXPECT_EQ(p.PadHeight(), 3);
+  EXPECT_EQ(p.ApplyTo({10, 10, 100, 50}), (TRect{15, 13, 99, 50}));
+  // Wider than the rectangle: returned inverted, as it is.
+  EXPECT_EQ(p.ApplyTo({0, 0, 4, 4}), (TRect{5, 3, 3, 4}));
+
+  int changes = 0;
+  p.OnChange = [&](TObject*) { ++changes; };
+  p.ScaleChanged(1.5f);  // truncates: 7.5 -> 7, 4.5 -> 4, 1.5 -> 1
+  EXPECT_EQ((std::vector<int>{p.Left(), p.Top(), p.Right(), p.Bottom()}), (std::vector<int>{7, 4, 1, 0}));
+  EXPECT_EQ(changes, 0);
+  p.ScaleChanged(-0.5f);  // toward zero, not down
+  EXPECT_EQ(p.Left(), -3);
+}
+
+TEST(RoundRect, CornerSizesFromOneOrTwoValues) {
+  struct Case {
+    int x, y, expected;
+  } cases[] = {{8, 9, 8}, {-3, 0, -1}, {10, 10, 10}, {0, 1, 0}};
+  for (const Case& c : cases) {
+    FXRoundRect r(TRect{0, 0, 10, 10}, c.x, c.y);
+    EXPECT_EQ(r.RoundTL, c.expected) << c.x << "," << c.y;
+    EXPECT_EQ(r.RoundTR, c.expected);
+    EXPECT_EQ(r.RoundBL, c.expected);
+    EXPECT_EQ(r.RoundBR, c.expected);
+  }
+  FXRoundRect r(TRect{2, 3, 12, 23}, 4);
+  EXPECT_EQ(r.RoundBR, 4);
+  r.Offset(5, -3);
+  EXPECT_EQ(r.Left(), 7);
+  EXPECT_EQ(r.Top(), 0);
+  EXPECT_EQ(r.Width(), 10);
+  EXPECT_EQ(r.Height(), 20);
+}
+
+TEST(AlphaColor, ResolvesSystemColoursAndBuildsArgb) {
+  FXAlphaColor c = FXAlphaColor::Make(0x00332211, 0x80);
+  EXPECT_EQ(c.R, 0x11);
+  EXPECT_EQ(c.G, 0x22);
+  EXPECT_EQ(c.B, 0x33);
+  EXPECT_EQ(c.A, 0x80);
+  EXPECT_EQ(c.MakeSolidBrush()->Color(), 0x80112233u);
+  auto pen = c.MakePen(2.5f);
+  EXPECT_EQ(pen->Color(), 0x80112233u);
+  EXPECT_FLOAT_EQ(pen->Width(), 2.5f);
+
+  // A system colour carries its current value.
+  TColor saved = GetSysColor(15);
+  SetSysColor(15, 0x00ABCDEF);
+  FXAlphaColor s = FXAlphaColor::Make(clBtnFace, 255);
+  SetSysColor(15, saved);
+  EXPECT_EQ(s.ARGB(), 0xFFEFCDABu);
+}
+
+TEST(ControlTypes, StoredSpellingsAreTheMemberNamesInOrder) {
+  EXPECT_EQ(EnumInfo<FXButtonKind>().NameOf(5), "Flat");
+  EXPECT_EQ(EnumInfo<FXIconType>().IndexOf("SegoeIcon"), 3);
+  EXPECT_EQ(EnumInfo<FXThemeType>().Count(), 3);
+  FXTextFlags flags{FXTextFlag::Center, FXTextFlag::VerticalCenter};
+  EXPECT_EQ(EnumInfo<FXTextFlag>().SetToString(flags.Bits()), "[VerticalCenter, Center]");
+  EXPECT_LT(flags.Bits(), 1u << 16);
+}

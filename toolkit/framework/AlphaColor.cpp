@@ -1,0 +1,6 @@
+#include "toolkit/framework/AlphaColor.h"
+
+FXAlphaColor FXAlphaColor::Make(TColor Color, uint8_t Alpha) {
+  TColor rgb = ColorToRGB(Color);
+  return {GetRValue(rgb), GetGValue(rgb), GetBValue(rgb), Alpha};
+}

@@ -1,0 +1,8 @@
+#include "toolkit/framework/FXComponent.h"
+
+#include "platform/core/ClassBuilder.h"
+
+const TClassInfo& FXComponent::StaticClass() {
+  static const TClassInfo info = TClassBuilder<FXComponent>("FXComponent").Build();
+  return info;
+}

@@ -1,0 +1,57 @@
+#include "toolkit/framework/Padding.h"
+
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Math.h"
+#include "toolkit/framework/FXControl.h"
+
+const TClassInfo& FXPadding::StaticClass() {
+  static const TClassInfo info = TClassBuilder<FXPadding>("FXPadding")
+                                     .Integer("Left", &FXPadding::Left, &FXPadding::SetLeft, 0)
+                                     .Integer("Top", &FXPadding::Top, &FXPadding::SetTop, 0)
+                                     .Integer("Right", &FXPadding::Right, &FXPadding::SetRight, 0)
+                                     .Integer("Bottom", &FXPadding::Bottom, &FXPadding::SetBottom, 0)
+                                     .Event("OnChange", &FXPadding::OnChange)
+                                     .Build();
+  return info;
+}
+
+void FXPadding::SetLeft(int Value) {
+  FLeft = Value;
+  Changed();
+}
+
+void FXPadding::SetTop(int Value) {
+  FTop = Value;
+  Changed();
+}
+
+void FXPadding::SetRight(int Value) {
+  FRight = Value;
+  Changed();
+}
+
+void FXPadding::SetBottom(int Value) {
+  FBottom = Value;
+  Changed();
+}
+
+void FXPadding::Changed() {
+  // While the owner's properties are read from a form, it re-themes itself
+  // once loading ends; notifying now would work on half-read state.
+  if (auto* control = Supports<FXControl>(Owner)) {
+    auto* component = dynamic_cast<TComponent*>(Owner);
+    if (!component || !component->HasState(TComponentStateFlag::csReading)) control->UpdateTheme(true);
+  }
+  if (OnChange) OnChange(this);
+}
+
+TRect FXPadding::ApplyTo(const TRect& ARect) const {
+  return {ARect.Left + FLeft, ARect.Top + FTop, ARect.Right - FRight, ARect.Bottom - FBottom};
+}
+
+void FXPadding::ScaleChanged(float Scaling) {
+  FLeft = static_cast<int>(Trunc(FLeft * Scaling));
+  FTop = static_cast<int>(Trunc(FTop * Scaling));
+  FRight = static_cast<int>(Trunc(FRight * Scaling));
+  FBottom = static_cast<int>(Trunc(FBottom * Scaling));
+}
