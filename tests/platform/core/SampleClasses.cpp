@@ -1,6 +1,10 @@
 #include "SampleClasses.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/ColorIdents.h"
 #include "platform/core/Stream.h"
 
 const TClassInfo& TSampleFont::StaticClass() {
@@ -43,13 +47,69 @@ const TClassInfo& TSampleComponent::StaticClass() {
 }
 
 const TClassInfo& TSampleContainer::StaticClass() {
-  static const TClassInfo info = TClassBuilder<TSampleContainer>("TSampleContainer").Build();
+  static const TClassInfo info = TClassBuilder<TSampleContainer>("TSampleContainer")
+                                     .Object("Items", &TSampleContainer::Items, &TSampleContainer::SetItems)
+                                     .Build();
   return info;
 }
 
-TSampleComponent::TSampleComponent(TComponent* AOwner) : TComponent(AOwner), FFont(new TSampleFont) {}
+const TClassInfo& TSampleItem::StaticClass() {
+  static const TClassInfo info = TClassBuilder<TSampleItem>("TSampleItem")
+                                     .String("Caption", &TSampleItem::Caption, &TSampleItem::SetCaption)
+                                     .Integer("Value", &TSampleItem::Value, &TSampleItem::SetValue, 0)
+                                     .Component("Target", &TSampleItem::Target, &TSampleItem::SetTarget)
+                                     .Build();
+  return info;
+}
 
-TSampleComponent::~TSampleComponent() { delete FFont; }
+TSampleComponent::TSampleComponent(TComponent* AOwner) : TComponent(AOwner), FFont(new TSampleFont) { ++Live; }
+
+TSampleComponent::~TSampleComponent() {
+  LeaveParent();
+  delete FFont;
+  --Live;
+}
+
+TComponent* TSampleComponent::GetParentComponent() const { return FParent; }
+
+void TSampleComponent::LeaveParent() {
+  if (!FParent) return;
+  auto& siblings = FParent->FChildren;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  FParent = nullptr;
+}
+
+void TSampleComponent::SetParentComponent(TComponent* Value) {
+  // Only containers take children; anything else leaves the component unplaced.
+  auto* parent = dynamic_cast<TSampleContainer*>(Value);
+  if (parent == FParent) return;
+  LeaveParent();
+  FParent = parent;
+  if (FParent) FParent->FChildren.push_back(this);
+  if (Trace) Trace(*this, "Parent");
+}
+
+TSampleContainer::TSampleContainer(TComponent* AOwner)
+    : TSampleComponent(AOwner), FItems(TCollection::Of<TSampleItem>(this)) {}
+
+TSampleContainer::~TSampleContainer() {
+  for (TSampleComponent* child : FChildren) child->FParent = nullptr;
+  delete FItems;
+}
+
+void TSampleContainer::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+  for (TSampleComponent* child : FChildren) Proc(child);
+  TSampleComponent::GetChildren(Proc, Root);
+}
+
+void RegisterSampleColorIdents() {
+  static const TIdentMapEntry names[] = {
+      {0x0000FF, "clRed"},
+      {static_cast<int32_t>(0xFF00000Fu), "clBtnFace"},
+  };
+  static const bool registered = (RegisterColorIdents(names, std::size(names)), true);
+  (void)registered;
+}
 
 void TSampleComponent::SetBuddy(TSampleComponent* V) {
   if (FBuddy) FBuddy->RemoveFreeNotification(this);
@@ -75,5 +135,6 @@ void TSampleComponent::DefineProperties(TFiler& Filer) {
 void TSampleComponent::Loaded() {
   WasLoadingWhenLoaded = HasState(TComponentStateFlag::csLoading);
   ++LoadedCalls;
+  if (Trace) Trace(*this, "Loaded");
   TComponent::Loaded();
 }
