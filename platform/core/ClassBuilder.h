@@ -121,6 +121,28 @@ class TClassBuilder {
     return *this;
   }
 
+  // An event whose writes go through a setter (for classes that must react
+  // to a handler being assigned).
+  template <class Sig, class S>
+  TClassBuilder& Event(std::string_view Name, const TEvent<Sig>& (C::*Get)() const, S Set) {
+    using Fn = std::function<Sig>;
+    TPropInfo& p = Add(Name, TPropertyKind::Event);
+    p.EventType = &typeid(Fn);
+    p.Get = [Get](const TObject& o) {
+      const TEvent<Sig>& e = (static_cast<const C&>(o).*Get)();
+      TMethodValue m{e.HandlerName(), {}};
+      if (e) m.Code = e.Code();
+      return TValue(std::move(m));
+    };
+    p.Set = [Set](TObject& o, const TValue& v) {
+      const TMethodValue& m = v.AsMethod();
+      TEvent<Sig> e;
+      if (m.Assigned()) e.Bind(m.Name, std::any_cast<const Fn&>(m.Code));
+      std::invoke(Set, static_cast<C&>(o), std::move(e));
+    };
+    return *this;
+  }
+
   // A method that stored forms may name as an event handler.
   template <class R, class... A>
   TClassBuilder& Method(std::string_view Name, R (C::*Fn)(A...)) {

@@ -4,12 +4,10 @@
 #include "platform/core/ClassBuilder.h"
 
 const TClassInfo& TTimer::StaticClass() {
-  // OnTimer set through the property table does not start the timer by
-  // itself; the form reader's Loaded call does.
   static const TClassInfo info = TClassBuilder<TTimer>("TTimer")
                                      .Boolean("Enabled", &TTimer::Enabled, &TTimer::SetEnabled, true)
                                      .Integer("Interval", &TTimer::Interval, &TTimer::SetInterval, 1000)
-                                     .Event("OnTimer", &TTimer::FOnTimer)
+                                     .Event("OnTimer", &TTimer::OnTimer, &TTimer::SetOnTimer)
                                      .Build();
   return info;
 }
@@ -43,6 +41,9 @@ void TTimer::Loaded() {
 }
 
 void TTimer::UpdateTimer(bool Restart) {
+  // A timer being read from a stored form starts once the whole form is
+  // there (Loaded), not as soon as its handler is bound.
+  if (HasState(TComponentStateFlag::csLoading)) return;
   bool run = FEnabled && FInterval > 0 && FOnTimer;
   TApplication& app = Application();
   if (!run) {

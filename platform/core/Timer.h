@@ -25,7 +25,8 @@ class TTimer : public TComponent {
   // Whether the timer is running (registered with the loop).
   bool Running() const { return FRunning; }
 
-  // A timer read from a stored form starts only once the whole form is read.
+  // A timer read from a stored form starts only once the whole form is read
+  // (Loaded); while loading, the setters only store.
   void Loaded() override;
 
  protected:

@@ -113,14 +113,23 @@ TEST_F(LoopTest, ATimerStartsCountingWhenItBecomesActive) {
 TEST_F(LoopTest, ATimerReadFromAFormStartsWhenTheFormIsLoaded) {
   TTimer timer(nullptr);
   timer.IncludeState(TComponentStateFlag::csLoading);
-  // The form reader sets properties through the published table, which
-  // assigns the handler without going through SetOnTimer.
+  // While loading, setting the handler by name only stores it.
   SetPropValue(timer, "Interval", 10);
   SetPropValue(timer, "OnTimer", TMethodValue{"TimerTick", std::function<void(TObject*)>(Tick("T"))});
   Application().AdvanceTime(5);
   timer.Loaded();
   Application().AdvanceTime(20);
   EXPECT_EQ(Log, "15:T 25:T");
+}
+
+TEST_F(LoopTest, AHandlerSetByNameStartsAnIdleTimer) {
+  TTimer timer(nullptr);
+  SetPropValue(timer, "Interval", 10);
+  SetPropValue(timer, "OnTimer", TMethodValue{"TimerTick", std::function<void(TObject*)>(Tick("T"))});
+  EXPECT_TRUE(timer.Running());
+  EXPECT_EQ(GetPropValue(timer, "OnTimer").AsMethod().Name, "TimerTick");
+  Application().AdvanceTime(10);
+  EXPECT_EQ(Log, "10:T");
 }
 
 TEST_F(LoopTest, MissedTicksCoalesceIntoOne) {

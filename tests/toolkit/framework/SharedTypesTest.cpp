@@ -5,6 +5,8 @@
 
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/FormReader.h"
+#include "platform/core/FormWriter.h"
 #include "platform/core/Properties.h"
 #include "toolkit/framework/AlphaColor.h"
 #include "toolkit/framework/ControlTypes.h"
@@ -13,19 +15,26 @@
 #include "toolkit/framework/RoundRect.h"
 
 namespace {
-// A themed component that counts theme updates.
+// A themed component that publishes a padding and counts theme updates.
 class TThemedOwner : public TComponent, public FXControl {
   DECLARE_CLASS(TThemedOwner, TComponent)
-  using TComponent::TComponent;
+  explicit TThemedOwner(TComponent* AOwner) : TComponent(AOwner), FPadding(this) {}
   bool IsContainer() override { return false; }
   void UpdateTheme(bool UpdateChildren) override { Updates.push_back(UpdateChildren); }
   TColor Background() override { return clWhite; }
+  FXPadding* Padding() const { return const_cast<FXPadding*>(&FPadding); }
+  void SetPadding(FXPadding* Value) { FPadding.Assign(Value); }
   std::vector<bool> Updates;
+
+ private:
+  FXPadding FPadding;
 };
 }  // namespace
 
 const TClassInfo& TThemedOwner::StaticClass() {
-  static const TClassInfo info = TClassBuilder<TThemedOwner>("TThemedOwner").Build();
+  static const TClassInfo info = TClassBuilder<TThemedOwner>("TThemedOwner")
+                                     .Object("Padding", &TThemedOwner::Padding, &TThemedOwner::SetPadding)
+                                     .Build();
   return info;
 }
 
@@ -87,6 +96,28 @@ TEST(Padding, SetterNotifiesTheOwnerUnlessItIsBeingRead) {
   FXPadding p2(&plain);
   p2.SetLeft(3);
   EXPECT_EQ(p2.Left(), 3);
+}
+
+TEST(Padding, ReadingAStoredFormDoesNotNotifyTheOwner) {
+  TThemedOwner owner(nullptr);
+  ReadComponentFromText(
+      "object Owner: TThemedOwner\n"
+      "  Padding.Left = 4\n"
+      "  Padding.Bottom = 2\n"
+      "end\n",
+      &owner);
+  EXPECT_EQ(owner.Padding()->Left(), 4);
+  EXPECT_EQ(owner.Padding()->Bottom(), 2);
+  EXPECT_TRUE(owner.Updates.empty());
+  // Once loaded, a change notifies again.
+  owner.Padding()->SetRight(1);
+  EXPECT_EQ(owner.Updates.size(), 1u);
+  EXPECT_EQ(WriteComponentToText(&owner),
+            "object Owner: TThemedOwner\n"
+            "  Padding.Bottom = 2\n"
+            "  Padding.Left = 4\n"
+            "  Padding.Right = 1\n"
+            "end\n");
 }
 
 TEST(Padding, GeometryHelpers) {
