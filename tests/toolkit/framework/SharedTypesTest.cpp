@@ -61,6 +61,42 @@ TEST(Padding, AssignCopiesEveryPropertyInNameOrderThroughTheSetters) {
   EXPECT_FALSE(other.OnChange);
 }
 
+namespace {
+// A padding with one property more, to see which names a copy takes.
+class TWidePadding : public FXPadding {
+  DECLARE_CLASS(TWidePadding, FXPadding)
+  using FXPadding::FXPadding;
+  int Extra() const { return FExtra; }
+  void SetExtra(int V) { FExtra = V; }
+
+ private:
+  int FExtra = 0;
+};
+}  // namespace
+
+const TClassInfo& TWidePadding::StaticClass() {
+  static const TClassInfo info =
+      TClassBuilder<TWidePadding>("TWidePadding").Integer("Extra", &TWidePadding::Extra, &TWidePadding::SetExtra).Build();
+  return info;
+}
+
+TEST(Padding, CopyByNameTakesOnlyTheSharedNamesWhenAsked) {
+  TWidePadding wide;
+  wide.SetExtra(9);
+  wide.SetTop(2);
+  FXPadding narrow;
+  AssignPublishedProperties(narrow, wide, true);
+  EXPECT_EQ(narrow.Top(), 2);
+  // Assign itself expects both sides to be of one class: a name the
+  // destination lacks is an error, not silently dropped.
+  EXPECT_THROW(narrow.Assign(&wide), EPropertyError);
+  // The other way round every name is shared.
+  narrow.SetLeft(7);
+  wide.Assign(&narrow);
+  EXPECT_EQ(wide.Left(), 7);
+  EXPECT_EQ(wide.Extra(), 9);
+}
+
 TEST(Padding, AssignFromAnUnrelatedClassRaisesTheConversionError) {
   FXPadding dest;
   TComponent unrelated(nullptr);
