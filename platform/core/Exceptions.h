@@ -2,6 +2,7 @@
 // The error types of the platform core. Every error carries a readable
 // message; the ones raised while reading a stored form also carry where.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -52,6 +53,19 @@ class EFilerError : public Exception {
 class EThread : public Exception {
  public:
   using Exception::Exception;
+};
+
+// A call to an operating-system service failed. ErrorCode is the service's
+// error code (an HRESULT or a system error number); the message is
+// "System Error.  Code: <code>." and the system's text for it, or
+// "A call to an OS function failed" when there is no code.
+class EOSError : public Exception {
+ public:
+  EOSError(const std::string& Message, uint32_t ErrorCode) : Exception(Message), FErrorCode(ErrorCode) {}
+  uint32_t ErrorCode() const { return FErrorCode; }
+
+ private:
+  uint32_t FErrorCode;
 };
 
 // A stream could not be read or written as asked.
