@@ -1,0 +1,411 @@
+#include "platform/os/pulse/PulseConnection.h"
+
+#include <pulse/context.h>
+#include <pulse/ext-stream-restore.h>
+#include <pulse/introspect.h>
+#include <pulse/mainloop.h>
+#include <pulse/operation.h>
+#include <pulse/subscribe.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "platform/os/pulse/PulseAudioBackend.h"
+
+namespace {
+
+// A refused connection is retried at most this often, so that a poll of the
+// mixer against a dead server costs a failed connect() now and then and
+// nothing in between.
+constexpr std::chrono::milliseconds MinRetryDelay{250};
+
+TPulseVolume FromCVolume(const pa_cvolume& Volume) {
+  return TPulseVolume(Volume.values, Volume.values + std::min<unsigned>(Volume.channels, PA_CHANNELS_MAX));
+}
+
+pa_cvolume ToCVolume(const TPulseVolume& Volume) {
+  pa_cvolume cv;
+  pa_cvolume_init(&cv);
+  cv.channels = static_cast<uint8_t>(std::min<size_t>(Volume.size(), PA_CHANNELS_MAX));
+  std::copy_n(Volume.begin(), cv.channels, cv.values);
+  return cv;
+}
+
+std::string Property(const pa_proplist* List, const char* Key) {
+  const char* value = List ? pa_proplist_gets(List, Key) : nullptr;
+  return value ? value : "";
+}
+
+uint32_t ProcessIdOf(const std::string& Text) {
+  uint32_t pid = 0;
+  auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), pid);
+  return error == std::errc() && end == Text.data() + Text.size() ? pid : 0;
+}
+
+// What one refetch collects before it replaces the mirror.
+struct TFetch {
+  TPulseMirror Next;
+  bool Failed = false;
+  bool RestoreAnswered = false;
+};
+
+}  // namespace
+
+// The libpulse callbacks. They only record what happened; the synchronous
+// calls look at the records once the mainloop has dispatched them.
+struct TPulseCallbacks {
+  static void OnState(pa_context* Context, void* Data) {
+    auto* self = static_cast<TPulseConnection*>(Data);
+    switch (pa_context_get_state(Context)) {
+      case PA_CONTEXT_READY: self->FReady = true; break;
+      case PA_CONTEXT_FAILED:
+      case PA_CONTEXT_TERMINATED: self->FBroken = true; break;
+      default: break;
+    }
+  }
+
+  static void OnEvent(pa_context*, pa_subscription_event_type_t Event, uint32_t, void* Data) {
+    auto* self = static_cast<TPulseConnection*>(Data);
+    self->FCoreDirty = true;
+    // A module that comes or goes may be the stream-restore database.
+    if ((Event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_MODULE) {
+      self->FRestoreDirty = true;
+      self->FRestoreSubscribed = false;
+    }
+  }
+
+  static void OnRestoreChanged(pa_context*, void* Data) { static_cast<TPulseConnection*>(Data)->FRestoreDirty = true; }
+
+  static void OnServerInfo(pa_context*, const pa_server_info* Info, void* Data) {
+    auto* fetch = static_cast<TFetch*>(Data);
+    if (!Info) {
+      fetch->Failed = true;
+      return;
+    }
+    fetch->Next.DefaultSinkName = Info->default_sink_name ? Info->default_sink_name : "";
+  }
+
+  static void OnSink(pa_context*, const pa_sink_info* Info, int Eol, void* Data) {
+    auto* fetch = static_cast<TFetch*>(Data);
+    if (Eol < 0) fetch->Failed = true;
+    if (Eol != 0 || !Info) return;
+    fetch->Next.Sinks.push_back({Info->index, Info->name ? Info->name : "", FromCVolume(Info->volume), Info->mute != 0});
+  }
+
+  static void OnSinkInput(pa_context*, const pa_sink_input_info* Info, int Eol, void* Data) {
+    auto* fetch = static_cast<TFetch*>(Data);
+    if (Eol < 0) fetch->Failed = true;
+    if (Eol != 0 || !Info) return;
+    TPulseSinkInput input;
+    input.Index = Info->index;
+    input.Sink = Info->sink;
+    input.Volume = FromCVolume(Info->volume);
+    input.Mute = Info->mute != 0;
+    input.Corked = Info->corked != 0;
+    input.ApplicationName = Property(Info->proplist, PA_PROP_APPLICATION_NAME);
+    input.IconName = Property(Info->proplist, PA_PROP_APPLICATION_ICON_NAME);
+    input.ProcessBinary = Property(Info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
+    input.Role = Property(Info->proplist, PA_PROP_MEDIA_ROLE);
+    input.ProcessId = ProcessIdOf(Property(Info->proplist, PA_PROP_APPLICATION_PROCESS_ID));
+    fetch->Next.SinkInputs.push_back(std::move(input));
+  }
+
+  static void OnRestoreEntry(pa_context*, const pa_ext_stream_restore_info* Info, int Eol, void* Data) {
+    auto* fetch = static_cast<TFetch*>(Data);
+    fetch->RestoreAnswered = true;
+    // An error here means the server has no stream-restore database.
+    if (Eol < 0) fetch->Next.StreamRestoreLoaded = false;
+    if (Eol != 0 || !Info || !Info->name || EventRestoreEntryName != Info->name) return;
+    TPulseRestoreEntry entry;
+    entry.Device = Info->device ? Info->device : "";
+    if (Info->volume.channels > 0 && Info->volume.channels == Info->channel_map.channels) {
+      entry.Volume = FromCVolume(Info->volume);
+      entry.ChannelMap.assign(Info->channel_map.map, Info->channel_map.map + Info->channel_map.channels);
+    }
+    entry.Mute = Info->mute != 0;
+    fetch->Next.EventEntry = std::move(entry);
+  }
+
+  static void OnSuccess(pa_context*, int Success, void* Data) { *static_cast<int*>(Data) = Success; }
+};
+
+const TPulseSink* TPulseMirror::FindSink(std::string_view Name) const {
+  for (const auto& sink : Sinks)
+    if (sink.Name == Name) return &sink;
+  return nullptr;
+}
+
+const TPulseSinkInput* TPulseMirror::FindSinkInput(uint32_t Index) const {
+  for (const auto& input : SinkInputs)
+    if (input.Index == Index) return &input;
+  return nullptr;
+}
+
+TPulseConnection::TPulseConnection(int CallTimeoutMs, std::string ClientName, TPulseAudioCounters* Counters)
+    : FCallTimeout(std::max(1, CallTimeoutMs)), FClientName(std::move(ClientName)), FCounters(Counters) {
+  FLoop = pa_mainloop_new();
+}
+
+TPulseConnection::~TPulseConnection() {
+  Drop();
+  if (FLoop) pa_mainloop_free(FLoop);
+}
+
+void TPulseConnection::Count(uint64_t Requests) {
+  if (!FCounters) return;
+  FCounters->Requests += Requests;
+  ++FCounters->RoundTrips;
+}
+
+TPulseStatus TPulseConnection::Connect() {
+  const auto now = TClock::now();
+  if (FLastAttempt && now - *FLastAttempt < FRetryDelay) return FLastFailure;
+  FLastAttempt = now;
+  if (FCounters) ++FCounters->ConnectAttempts;
+  if (!FLoop) return FLastFailure = TPulseStatus::Unreachable;
+
+  FContext = pa_context_new(pa_mainloop_get_api(FLoop), FClientName.c_str());
+  if (!FContext) return FLastFailure = TPulseStatus::Unreachable;
+  FReady = FBroken = false;
+  pa_context_set_state_callback(FContext, TPulseCallbacks::OnState, this);
+  // The server is the one libpulse finds (PULSE_SERVER, then the user's
+  // default); never start one ourselves, a mixer must not bring up a sound
+  // server that the desktop does not run.
+  TPulseStatus status = TPulseStatus::Unreachable;
+  if (pa_context_connect(FContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+    const auto deadline = TClock::now() + FCallTimeout;
+    status = TPulseStatus::Ok;
+    while (!FReady && !FBroken) {
+      const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - TClock::now());
+      if (left.count() <= 0) {
+        status = TPulseStatus::TimedOut;
+        break;
+      }
+      if (pa_mainloop_prepare(FLoop, static_cast<int>(left.count())) < 0 || pa_mainloop_poll(FLoop) < 0 ||
+          pa_mainloop_dispatch(FLoop) < 0)
+        FBroken = true;
+    }
+    if (FBroken) status = TPulseStatus::Unreachable;
+  }
+  if (status != TPulseStatus::Ok) {
+    Drop();
+    // A hung server costs a whole timeout per attempt: wait at least as long
+    // again before the next one.
+    FRetryDelay = status == TPulseStatus::TimedOut ? std::max<TClock::duration>(MinRetryDelay, FCallTimeout)
+                                                   : TClock::duration(MinRetryDelay);
+    return FLastFailure = status;
+  }
+
+  ++FGeneration;
+  FCoreDirty = FRestoreDirty = true;
+  FRestoreSubscribed = false;
+  pa_context_set_subscribe_callback(FContext, TPulseCallbacks::OnEvent, this);
+  pa_ext_stream_restore_set_subscribe_cb(FContext, TPulseCallbacks::OnRestoreChanged, this);
+  // The subscription goes out before the first fetch, and the server answers
+  // in order, so no change between the two can be missed.
+  const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SINK_INPUT |
+                                                        PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_MODULE);
+  if (pa_operation* op = pa_context_subscribe(FContext, mask, nullptr, nullptr)) pa_operation_unref(op);
+  return TPulseStatus::Ok;
+}
+
+void TPulseConnection::Drop() {
+  if (FContext) {
+    pa_context_set_state_callback(FContext, nullptr, nullptr);
+    pa_context_set_subscribe_callback(FContext, nullptr, nullptr);
+    pa_ext_stream_restore_set_subscribe_cb(FContext, nullptr, nullptr);
+    pa_context_disconnect(FContext);
+    pa_context_unref(FContext);
+    FContext = nullptr;
+  }
+  FReady = FBroken = false;
+  FMirror = {};
+  FCoreDirty = FRestoreDirty = true;
+  FRestoreSubscribed = false;
+}
+
+void TPulseConnection::DispatchPending() {
+  // Never blocks: handles what has already arrived (change notices, a hang-up).
+  for (int i = 0; i < 64 && FContext && !FBroken; ++i)
+    if (pa_mainloop_iterate(FLoop, 0, nullptr) <= 0) break;
+}
+
+TPulseStatus TPulseConnection::Wait(std::initializer_list<pa_operation*> Operations) {
+  TPulseStatus status = TPulseStatus::Ok;
+  const auto deadline = TClock::now() + FCallTimeout;
+  auto running = [&] {
+    return std::any_of(Operations.begin(), Operations.end(),
+                       [](pa_operation* op) { return op && pa_operation_get_state(op) == PA_OPERATION_RUNNING; });
+  };
+  while (status == TPulseStatus::Ok && running()) {
+    if (FBroken) {
+      status = TPulseStatus::Unreachable;
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - TClock::now());
+    if (left.count() <= 0) {
+      status = TPulseStatus::TimedOut;
+      break;
+    }
+    if (pa_mainloop_prepare(FLoop, static_cast<int>(left.count())) < 0 || pa_mainloop_poll(FLoop) < 0 ||
+        pa_mainloop_dispatch(FLoop) < 0)
+      FBroken = true;
+  }
+  if (FBroken) status = TPulseStatus::Unreachable;
+  for (pa_operation* op : Operations) {
+    if (!op) continue;
+    // A cancelled operation never calls back into the caller's records,
+    // which live on its stack.
+    if (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_operation_cancel(op);
+    pa_operation_unref(op);
+  }
+  // Any request may be half answered now: start again on a new connection.
+  if (status == TPulseStatus::TimedOut || status == TPulseStatus::Unreachable) {
+    Drop();
+    FLastAttempt = TClock::now();
+    FRetryDelay = status == TPulseStatus::TimedOut ? std::max<TClock::duration>(MinRetryDelay, FCallTimeout)
+                                                   : TClock::duration(MinRetryDelay);
+    FLastFailure = status;
+  }
+  return status;
+}
+
+TPulseStatus TPulseConnection::WaitSuccess(pa_operation* Operation) {
+  // Marked before waiting: even a failed write may have changed something.
+  FCoreDirty = FRestoreDirty = true;
+  if (!Operation) return TPulseStatus::Declined;
+  return Wait({Operation});
+}
+
+TPulseStatus TPulseConnection::Refresh() {
+  if (FContext) DispatchPending();
+  if (FContext && FBroken) {
+    Drop();
+    // The server went away; the first call afterwards may look for it at once.
+    FLastAttempt.reset();
+  }
+  if (!FContext) {
+    TPulseStatus status = Connect();
+    if (status != TPulseStatus::Ok) return status;
+  }
+  if (!FCoreDirty && !FRestoreDirty) return TPulseStatus::Ok;
+  return Fetch();
+}
+
+TPulseStatus TPulseConnection::Fetch() {
+  TFetch fetch;
+  const bool core = FCoreDirty, restore = FRestoreDirty;
+  // Cleared before asking: a notice that arrives while we wait is about a
+  // state newer than our answer and must lead to another fetch.
+  FCoreDirty = FRestoreDirty = false;
+  if (!core) {
+    fetch.Next.DefaultSinkName = FMirror.DefaultSinkName;
+    fetch.Next.Sinks = FMirror.Sinks;
+    fetch.Next.SinkInputs = FMirror.SinkInputs;
+  }
+  if (restore) {
+    fetch.Next.StreamRestoreLoaded = true;  // until the server says otherwise
+  } else {
+    fetch.Next.StreamRestoreLoaded = FMirror.StreamRestoreLoaded;
+    fetch.Next.EventEntry = FMirror.EventEntry;
+  }
+
+  // Everything goes out at once and comes back in one round trip.
+  pa_operation* subscribe = nullptr;
+  pa_operation *server = nullptr, *sinks = nullptr, *inputs = nullptr, *entries = nullptr;
+  uint64_t requests = 0;
+  if (core) {
+    server = pa_context_get_server_info(FContext, TPulseCallbacks::OnServerInfo, &fetch);
+    sinks = pa_context_get_sink_info_list(FContext, TPulseCallbacks::OnSink, &fetch);
+    inputs = pa_context_get_sink_input_info_list(FContext, TPulseCallbacks::OnSinkInput, &fetch);
+    requests += 3;
+  }
+  int subscribed = 0;
+  if (restore) {
+    if (!FRestoreSubscribed) {
+      subscribe = pa_ext_stream_restore_subscribe(FContext, 1, TPulseCallbacks::OnSuccess, &subscribed);
+      ++requests;
+    }
+    entries = pa_ext_stream_restore_read(FContext, TPulseCallbacks::OnRestoreEntry, &fetch);
+    ++requests;
+  }
+  Count(requests);
+  const bool issued = (!core || (server && sinks && inputs)) && (!restore || entries);
+  TPulseStatus status = Wait({subscribe, server, sinks, inputs, entries});
+  if (status == TPulseStatus::Ok && (!issued || fetch.Failed || (restore && !fetch.RestoreAnswered)))
+    status = TPulseStatus::Declined;
+  if (status != TPulseStatus::Ok) {
+    if (FContext) FCoreDirty = FRestoreDirty = true;
+    return status;
+  }
+  if (subscribed) FRestoreSubscribed = true;
+  FMirror = std::move(fetch.Next);
+  return TPulseStatus::Ok;
+}
+
+TPulseStatus TPulseConnection::SetSinkVolume(const std::string& Name, const TPulseVolume& Volume) {
+  if (!FContext) return TPulseStatus::Unreachable;
+  int success = 0;
+  const pa_cvolume cv = ToCVolume(Volume);
+  Count(1);
+  TPulseStatus status = WaitSuccess(
+      pa_context_set_sink_volume_by_name(FContext, Name.c_str(), &cv, TPulseCallbacks::OnSuccess, &success));
+  return status == TPulseStatus::Ok && !success ? TPulseStatus::Declined : status;
+}
+
+TPulseStatus TPulseConnection::SetSinkMute(const std::string& Name, bool Mute) {
+  if (!FContext) return TPulseStatus::Unreachable;
+  int success = 0;
+  Count(1);
+  TPulseStatus status = WaitSuccess(
+      pa_context_set_sink_mute_by_name(FContext, Name.c_str(), Mute, TPulseCallbacks::OnSuccess, &success));
+  return status == TPulseStatus::Ok && !success ? TPulseStatus::Declined : status;
+}
+
+TPulseStatus TPulseConnection::SetSinkInputVolume(uint32_t Index, const TPulseVolume& Volume) {
+  if (!FContext) return TPulseStatus::Unreachable;
+  int success = 0;
+  const pa_cvolume cv = ToCVolume(Volume);
+  Count(1);
+  TPulseStatus status =
+      WaitSuccess(pa_context_set_sink_input_volume(FContext, Index, &cv, TPulseCallbacks::OnSuccess, &success));
+  return status == TPulseStatus::Ok && !success ? TPulseStatus::Declined : status;
+}
+
+TPulseStatus TPulseConnection::SetSinkInputMute(uint32_t Index, bool Mute) {
+  if (!FContext) return TPulseStatus::Unreachable;
+  int success = 0;
+  Count(1);
+  TPulseStatus status =
+      WaitSuccess(pa_context_set_sink_input_mute(FContext, Index, Mute, TPulseCallbacks::OnSuccess, &success));
+  return status == TPulseStatus::Ok && !success ? TPulseStatus::Declined : status;
+}
+
+TPulseStatus TPulseConnection::WriteRestoreEntry(std::string_view Name, const TPulseRestoreEntry& Entry) {
+  if (!FContext) return TPulseStatus::Unreachable;
+  const std::string name(Name);
+  pa_ext_stream_restore_info info;
+  std::memset(&info, 0, sizeof info);
+  info.name = name.c_str();
+  pa_channel_map_init(&info.channel_map);
+  pa_cvolume_init(&info.volume);
+  if (!Entry.Volume.empty()) {
+    info.volume = ToCVolume(Entry.Volume);
+    if (Entry.ChannelMap.size() == Entry.Volume.size()) {
+      info.channel_map.channels = info.volume.channels;
+      for (unsigned i = 0; i < info.volume.channels; ++i)
+        info.channel_map.map[i] = static_cast<pa_channel_position_t>(Entry.ChannelMap[i]);
+    } else {
+      // A volume without positions: the server's default layout for that many channels.
+      pa_channel_map_init_auto(&info.channel_map, info.volume.channels, PA_CHANNEL_MAP_DEFAULT);
+    }
+  }
+  info.device = Entry.Device.empty() ? nullptr : Entry.Device.c_str();
+  info.mute = Entry.Mute;
+  int success = 0;
+  Count(1);
+  TPulseStatus status = WaitSuccess(
+      pa_ext_stream_restore_write(FContext, PA_UPDATE_REPLACE, &info, 1, 1, TPulseCallbacks::OnSuccess, &success));
+  return status == TPulseStatus::Ok && !success ? TPulseStatus::Declined : status;
+}

@@ -1,0 +1,279 @@
+// The sessions of an output device: one per sink input playing on its sink,
+// in the server's order, after one system-sounds session standing for the
+// stored level of event sounds. Event-role streams themselves are not
+// sessions of their own; the system-sounds session is their control.
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/os/pulse/PulseObjects.h"
+
+namespace {
+
+// The name the system-sounds session shows; the mixer resolves it to its own text.
+constexpr const char* SystemSoundsDisplayName = "@%SystemRoot%\\System32\\AudioSrv.Dll,-202";
+
+class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVolume, public TComObject {
+ public:
+  // A session bound to Input, by its index, on the current connection.
+  static TPulseSession* ForStream(std::shared_ptr<TPulseShared> Shared, const TPulseSinkInput& Input) {
+    const uint64_t generation = Shared->Connection.Generation();
+    char id[64];
+    std::snprintf(id, sizeof id, "sink-input:%u|", Input.Index);
+    std::string identifier = id + Input.ProcessBinary + "|" + std::to_string(Input.ProcessId);
+    return new TPulseSession(std::move(Shared), generation, false, Input.Index, identifier);
+  }
+  // The session for event sounds, bound to the stream-restore entry.
+  static TPulseSession* ForSystemSounds(std::shared_ptr<TPulseShared> Shared) {
+    const uint64_t generation = Shared->Connection.Generation();
+    return new TPulseSession(std::move(Shared), generation, true, 0, "system-sounds");
+  }
+
+  HRESULT QueryInterface(const TGUID& Iid, void** Object) override {
+    if (!Object) return PulseFailed(E_POINTER);
+    *Object = nullptr;
+    if (Iid == IID_IUnknown || Iid == IID_IAudioSessionControl || Iid == IID_IAudioSessionControl2)
+      return Answer<IAudioSessionControl2>(this, Object);
+    if (Iid == IID_ISimpleAudioVolume) return Answer<ISimpleAudioVolume>(this, Object);
+    return PulseFailed(E_NOINTERFACE);
+  }
+  uint32_t AddRef() override { return DoAddRef(); }
+  uint32_t Release() override { return DoRelease(); }
+
+  // IAudioSessionControl
+
+  HRESULT GetState(AudioSessionState* State) override {
+    if (!State) return PulseFailed(E_POINTER);
+    if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
+    *State = !FSystemSounds && Input().Corked ? AudioSessionStateInactive : AudioSessionStateActive;
+    return S_OK;
+  }
+
+  HRESULT GetDisplayName(char** Name) override {
+    if (!Name) return PulseFailed(E_POINTER);
+    *Name = nullptr;
+    if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
+    if (auto it = FShared->DisplayNames.find(FInstanceIdentifier); it != FShared->DisplayNames.end())
+      *Name = CoTaskStrDup(it->second);
+    else
+      *Name = CoTaskStrDup(FSystemSounds ? SystemSoundsDisplayName : Input().ApplicationName);
+    return S_OK;
+  }
+
+  // The server keeps no such label for another program's stream, so the
+  // name (and the icon below) live in this program, for every object of
+  // the session.
+  HRESULT SetDisplayName(const char* Name, const TGUID*) override {
+    if (!Name) return PulseFailed(E_POINTER);
+    if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
+    FShared->DisplayNames[FInstanceIdentifier] = Name;
+    return S_OK;
+  }
+
+  HRESULT GetIconPath(char** Path) override {
+    if (!Path) return PulseFailed(E_POINTER);
+    *Path = nullptr;
+    if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
+    if (auto it = FShared->IconPaths.find(FInstanceIdentifier); it != FShared->IconPaths.end())
+      *Path = CoTaskStrDup(it->second);
+    else
+      *Path = CoTaskStrDup(FSystemSounds ? "" : Input().IconName);
+    return S_OK;
+  }
+
+  HRESULT SetIconPath(const char* Path, const TGUID*) override {
+    if (!Path) return PulseFailed(E_POINTER);
+    if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
+    FShared->IconPaths[FInstanceIdentifier] = Path;
+    return S_OK;
+  }
+
+  // IAudioSessionControl2
+
+  HRESULT GetSessionIdentifier(char** Id) override { return GiveText(FIdentifier, Id); }
+  HRESULT GetSessionInstanceIdentifier(char** Id) override { return GiveText(FInstanceIdentifier, Id); }
+
+  HRESULT GetProcessId(uint32_t* ProcessId) override {
+    if (!ProcessId) return PulseFailed(E_POINTER);
+    if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
+    *ProcessId = FSystemSounds ? 0 : Input().ProcessId;
+    return S_OK;
+  }
+
+  HRESULT IsSystemSoundsSession() override {
+    if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
+    return FSystemSounds ? S_OK : S_FALSE;
+  }
+
+  // ISimpleAudioVolume
+
+  HRESULT SetMasterVolume(float Level, const TGUID*) override {
+    if (!PulseLevelValid(Level)) return PulseFailed(E_INVALIDARG);
+    if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
+    if (!FSystemSounds) return Result(FShared->Connection.SetSinkInputVolume(FIndex, PulseScaled(Input().Volume, Level)));
+    TPulseRestoreEntry entry = Entry();
+    entry.Volume = PulseScaled(entry.Volume, Level);
+    return WriteEntry(entry);
+  }
+
+  // An entry without a stored volume leaves event sounds at full level.
+  HRESULT GetMasterVolume(float* Level) override {
+    if (!Level) return PulseFailed(E_POINTER);
+    if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
+    if (FSystemSounds)
+      *Level = Entry().Volume.empty() ? 1.0f : PulseLevel(Entry().Volume);
+    else
+      *Level = PulseLevel(Input().Volume);
+    return S_OK;
+  }
+
+  HRESULT SetMute(BOOL Mute, const TGUID*) override {
+    if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
+    if (!FSystemSounds) return Result(FShared->Connection.SetSinkInputMute(FIndex, Mute != 0));
+    TPulseRestoreEntry entry = Entry();
+    entry.Mute = Mute != 0;
+    return WriteEntry(entry);
+  }
+
+  HRESULT GetMute(BOOL* Mute) override {
+    if (!Mute) return PulseFailed(E_POINTER);
+    if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
+    *Mute = (FSystemSounds ? Entry().Mute : Input().Mute) ? 1 : 0;
+    return S_OK;
+  }
+
+ private:
+  TPulseSession(std::shared_ptr<TPulseShared> Shared, uint64_t Generation, bool SystemSounds, uint32_t Index,
+                std::string Identifier)
+      : FShared(std::move(Shared)),
+        FGeneration(Generation),
+        FSystemSounds(SystemSounds),
+        FIndex(Index),
+        FIdentifier(Identifier),
+        // The server reuses nothing within one connection, but a restarted
+        // server counts its streams from the start again.
+        FInstanceIdentifier(Identifier + "|connection:" + std::to_string(Generation)) {}
+
+  // Brings the mirror up to date and checks that what this session stands
+  // for still exists on the connection it was found on. After that, Input()
+  // or Entry() may be used.
+  HRESULT Resolve() {
+    TPulseConnection& connection = FShared->Connection;
+    const TPulseStatus status = connection.Refresh();
+    if (status != TPulseStatus::Ok) return PulseStatusResult(status, AUDCLNT_E_DEVICE_INVALIDATED);
+    if (connection.Generation() != FGeneration) return PulseFailed(AUDCLNT_E_DEVICE_INVALIDATED);
+    const TPulseMirror& mirror = connection.Mirror();
+    const bool exists =
+        FSystemSounds ? mirror.StreamRestoreLoaded && mirror.EventEntry : mirror.FindSinkInput(FIndex) != nullptr;
+    return exists ? S_OK : PulseFailed(AUDCLNT_E_DEVICE_INVALIDATED);
+  }
+
+  const TPulseSinkInput& Input() const { return *FShared->Connection.Mirror().FindSinkInput(FIndex); }
+  const TPulseRestoreEntry& Entry() const { return *FShared->Connection.Mirror().EventEntry; }
+
+  HRESULT GiveText(const std::string& Text, char** Out) {
+    if (!Out) return PulseFailed(E_POINTER);
+    *Out = nullptr;
+    if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
+    *Out = CoTaskStrDup(Text);
+    return S_OK;
+  }
+
+  // Rewrites the whole entry (device and channel map as they were) and lets
+  // the server apply it to event sounds that are playing now.
+  HRESULT WriteEntry(const TPulseRestoreEntry& Entry) {
+    return Result(FShared->Connection.WriteRestoreEntry(EventRestoreEntryName, Entry));
+  }
+
+  // A write the server declined was for a stream that has ended.
+  static HRESULT Result(TPulseStatus Status) {
+    return Status == TPulseStatus::Ok ? S_OK : PulseStatusResult(Status, AUDCLNT_E_DEVICE_INVALIDATED);
+  }
+
+  std::shared_ptr<TPulseShared> FShared;
+  const uint64_t FGeneration;
+  const bool FSystemSounds;
+  const uint32_t FIndex;
+  const std::string FIdentifier;
+  const std::string FInstanceIdentifier;
+};
+
+class TPulseSessionEnumerator final : public IAudioSessionEnumerator, public TComObject {
+ public:
+  explicit TPulseSessionEnumerator(std::vector<TComPtr<IAudioSessionControl2>> Sessions)
+      : FSessions(std::move(Sessions)) {}
+
+  HRESULT QueryInterface(const TGUID& Iid, void** Object) override {
+    if (!Object) return PulseFailed(E_POINTER);
+    *Object = nullptr;
+    if (Iid == IID_IUnknown || Iid == IID_IAudioSessionEnumerator) return Answer<IAudioSessionEnumerator>(this, Object);
+    return PulseFailed(E_NOINTERFACE);
+  }
+  uint32_t AddRef() override { return DoAddRef(); }
+  uint32_t Release() override { return DoRelease(); }
+
+  HRESULT GetCount(int* Count) override {
+    if (!Count) return PulseFailed(E_POINTER);
+    *Count = static_cast<int>(FSessions.size());
+    return S_OK;
+  }
+
+  HRESULT GetSession(int Index, IAudioSessionControl** Session) override {
+    if (!Session) return PulseFailed(E_POINTER);
+    *Session = nullptr;
+    if (Index < 0 || Index >= static_cast<int>(FSessions.size())) return PulseFailed(E_INVALIDARG);
+    *Session = FSessions[Index].Get();
+    (*Session)->AddRef();
+    return S_OK;
+  }
+
+ private:
+  std::vector<TComPtr<IAudioSessionControl2>> FSessions;
+};
+
+class TPulseSessionManager final : public IAudioSessionManager2, public TComObject {
+ public:
+  TPulseSessionManager(std::shared_ptr<TPulseShared> Shared, std::string SinkName)
+      : FShared(std::move(Shared)), FSinkName(std::move(SinkName)) {}
+
+  HRESULT QueryInterface(const TGUID& Iid, void** Object) override {
+    if (!Object) return PulseFailed(E_POINTER);
+    *Object = nullptr;
+    if (Iid == IID_IUnknown || Iid == IID_IAudioSessionManager2) return Answer<IAudioSessionManager2>(this, Object);
+    return PulseFailed(E_NOINTERFACE);
+  }
+  uint32_t AddRef() override { return DoAddRef(); }
+  uint32_t Release() override { return DoRelease(); }
+
+  HRESULT GetSessionEnumerator(IAudioSessionEnumerator** Enumerator) override {
+    if (!Enumerator) return PulseFailed(E_POINTER);
+    *Enumerator = nullptr;
+    TPulseConnection& connection = FShared->Connection;
+    const TPulseStatus status = connection.Refresh();
+    if (status != TPulseStatus::Ok) return PulseStatusResult(status, AUDCLNT_E_DEVICE_INVALIDATED);
+    const TPulseMirror& mirror = connection.Mirror();
+    const TPulseSink* sink = mirror.FindSink(FSinkName);
+    if (!sink) return PulseFailed(AUDCLNT_E_DEVICE_INVALIDATED);
+
+    std::vector<TComPtr<IAudioSessionControl2>> sessions;
+    // The stored level for event sounds is one setting for all devices, so
+    // every device lists it.
+    if (mirror.StreamRestoreLoaded && mirror.EventEntry)
+      sessions.push_back(TComPtr<IAudioSessionControl2>::Attach(TPulseSession::ForSystemSounds(FShared)));
+    for (const TPulseSinkInput& input : mirror.SinkInputs)
+      if (input.Sink == sink->Index && input.Role != "event")
+        sessions.push_back(TComPtr<IAudioSessionControl2>::Attach(TPulseSession::ForStream(FShared, input)));
+    *Enumerator = new TPulseSessionEnumerator(std::move(sessions));
+    return S_OK;
+  }
+
+ private:
+  std::shared_ptr<TPulseShared> FShared;
+  const std::string FSinkName;
+};
+
+}  // namespace
+
+IAudioSessionManager2* CreatePulseSessionManager(std::shared_ptr<TPulseShared> Shared, std::string SinkName) {
+  return new TPulseSessionManager(std::move(Shared), std::move(SinkName));
+}

@@ -1,0 +1,707 @@
+// The pulse backend against a real audio server: what the interfaces read
+// and write must be what the server (as pactl shows it) has.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/os/pulse/PulseAudioBackend.h"
+#include "tests/support/AudioServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using TClock = std::chrono::steady_clock;
+
+constexpr const char* SystemSoundsName = "@%SystemRoot%\\System32\\AudioSrv.Dll,-202";
+
+// A text in task memory, taken over and released.
+std::string Take(char* Text) {
+  std::string s = Text ? Text : "";
+  CoTaskMemFree(Text);
+  return s;
+}
+
+// The raw server volume for a scalar level, as the backend must write it.
+uint32_t Raw(double Level) { return static_cast<uint32_t>(std::lround(Level * 65536)); }
+
+double Milliseconds(TClock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
+
+class PulseBackend : public TAudioServerTest {
+ protected:
+  void SetUp() override {
+    TAudioServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Backend = CreatePulseAudioBackend(Options());
+  }
+  void TearDown() override {
+    Backend.reset();
+    TAudioServerTest::TearDown();
+  }
+
+  virtual TPulseAudioOptions Options() {
+    TPulseAudioOptions options;
+    options.ClientName = "Mixer under test";
+    options.Counters = &Counters;
+    return options;
+  }
+
+  TComPtr<IMMDeviceEnumerator> Enumerator() {
+    TComPtr<IMMDeviceEnumerator> e;
+    EXPECT_EQ(Backend->CreateDeviceEnumerator(e.Put()), S_OK);
+    return e;
+  }
+
+  TComPtr<IMMDevice> Device() {
+    TComPtr<IMMDevice> device;
+    EXPECT_EQ(Enumerator()->GetDefaultAudioEndpoint(eRender, eMultimedia, device.Put()), S_OK);
+    return device;
+  }
+
+  TComPtr<IAudioEndpointVolume> Volume() {
+    TComPtr<IAudioEndpointVolume> volume;
+    if (auto device = Device()) {
+      EXPECT_EQ(device->Activate(IID_IAudioEndpointVolume, CLSCTX_INPROC_SERVER, nullptr, volume.PutVoid()), S_OK);
+    }
+    return volume;
+  }
+
+  TComPtr<IAudioSessionManager2> Manager() {
+    TComPtr<IAudioSessionManager2> manager;
+    if (auto device = Device()) {
+      EXPECT_EQ(device->Activate(IID_IAudioSessionManager2, CLSCTX_INPROC_SERVER, nullptr, manager.PutVoid()), S_OK);
+    }
+    return manager;
+  }
+
+  // The sessions of the default device, in the enumerator's order.
+  std::vector<TComPtr<IAudioSessionControl2>> Sessions(IAudioSessionManager2* Manager) {
+    std::vector<TComPtr<IAudioSessionControl2>> sessions;
+    TComPtr<IAudioSessionEnumerator> list;
+    if (Manager->GetSessionEnumerator(list.Put()) != S_OK) return sessions;
+    int count = 0;
+    EXPECT_EQ(list->GetCount(&count), S_OK);
+    for (int i = 0; i < count; ++i) {
+      TComPtr<IAudioSessionControl> control;
+      EXPECT_EQ(list->GetSession(i, control.Put()), S_OK);
+      TComPtr<IAudioSessionControl2> control2;
+      EXPECT_EQ(control->QueryInterface(IID_IAudioSessionControl2, control2.PutVoid()), S_OK);
+      sessions.push_back(control2);
+    }
+    return sessions;
+  }
+  std::vector<TComPtr<IAudioSessionControl2>> Sessions() {
+    auto manager = Manager();
+    return manager ? Sessions(manager.Get()) : std::vector<TComPtr<IAudioSessionControl2>>{};
+  }
+
+  // The sessions' names, or nothing while the device cannot be reached.
+  std::optional<std::vector<std::string>> TryNames() {
+    TComPtr<IMMDevice> device;
+    TComPtr<IAudioSessionManager2> manager;
+    if (Enumerator()->GetDefaultAudioEndpoint(eRender, eConsole, device.Put()) != S_OK ||
+        device->Activate(IID_IAudioSessionManager2, CLSCTX_INPROC_SERVER, nullptr, manager.PutVoid()) != S_OK)
+      return std::nullopt;
+    return Names(Sessions(manager.Get()));
+  }
+
+  // The session named Client; streams started together may reach the server in any order.
+  static TComPtr<IAudioSessionControl2> Named(const std::vector<TComPtr<IAudioSessionControl2>>& Sessions,
+                                              const std::string& Client) {
+    for (const auto& s : Sessions)
+      if (Name(s.Get()) == Client) return s;
+    ADD_FAILURE() << "no session " << Client;
+    return {};
+  }
+
+  static TComPtr<ISimpleAudioVolume> SimpleVolume(IAudioSessionControl2* Session) {
+    TComPtr<ISimpleAudioVolume> volume;
+    EXPECT_EQ(Session->QueryInterface(IID_ISimpleAudioVolume, volume.PutVoid()), S_OK);
+    return volume;
+  }
+
+  static std::string Name(IAudioSessionControl2* Session) {
+    char* text = nullptr;
+    EXPECT_EQ(Session->GetDisplayName(&text), S_OK);
+    return Take(text);
+  }
+
+  static std::vector<std::string> Names(const std::vector<TComPtr<IAudioSessionControl2>>& Sessions) {
+    std::vector<std::string> names;
+    for (const auto& s : Sessions) names.push_back(Name(s.Get()));
+    return names;
+  }
+
+  // Starts streams and waits until the server lists all of them.
+  std::vector<TServerStream> Play(const std::vector<std::string>& Clients, const std::string& Role = "music") {
+    std::vector<TServerStream> streams;
+    for (const auto& client : Clients) streams.push_back(Server->PlayStream(client, Role));
+    // Generous: fifty clients starting on a loaded machine take a while.
+    EXPECT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInputs().size() >= Clients.size(); }, 20s))
+        << "the streams did not appear";
+    return streams;
+  }
+
+  float Level(IAudioEndpointVolume* Volume) {
+    float level = -1;
+    EXPECT_EQ(Volume->GetMasterVolumeLevelScalar(&level), S_OK);
+    return level;
+  }
+
+  TPulseAudioCounters Counters;
+  std::shared_ptr<IAudioBackend> Backend;
+};
+
+// --- The endpoint ---------------------------------------------------------
+
+TEST_F(PulseBackend, DefaultEndpointIsTheDefaultSinkForEveryRenderRole) {
+  for (ERole role : {eConsole, eMultimedia, eCommunications}) {
+    TComPtr<IMMDevice> device;
+    ASSERT_EQ(Enumerator()->GetDefaultAudioEndpoint(eRender, role, device.Put()), S_OK) << role;
+    char* id = nullptr;
+    ASSERT_EQ(device->GetId(&id), S_OK);
+    EXPECT_EQ(Take(id), "speakers");
+  }
+  TComPtr<IMMDevice> device;
+  EXPECT_EQ(Enumerator()->GetDefaultAudioEndpoint(eCapture, eConsole, device.Put()), E_NOTFOUND);
+  EXPECT_EQ(GetLastError(), static_cast<uint32_t>(E_NOTFOUND));
+  EXPECT_FALSE(device);
+
+  uint32_t channels = 0;
+  ASSERT_EQ(Volume()->GetChannelCount(&channels), S_OK);
+  EXPECT_EQ(channels, Server->DefaultSink().Volume.size());
+  EXPECT_EQ(channels, 2u);
+}
+
+TEST_F(PulseBackend, EndpointLevelAndMuteWrittenAreWhatTheServerHas) {
+  auto volume = Volume();
+  ASSERT_TRUE(volume);
+  for (float level : {0.5f, 0.0f, 1.0f, 0.25f, 0.07f}) {
+    ASSERT_EQ(volume->SetMasterVolumeLevelScalar(level, nullptr), S_OK) << level;
+    const TServerLevel server = Server->DefaultSink();
+    EXPECT_EQ(server.Volume, std::vector<uint32_t>(2, Raw(level))) << level;
+    EXPECT_FLOAT_EQ(Level(volume.Get()), static_cast<float>(Raw(level)) / 65536) << level;
+  }
+  for (BOOL mute : {1, 0}) {
+    ASSERT_EQ(volume->SetMute(mute, nullptr), S_OK);
+    EXPECT_EQ(Server->DefaultSink().Mute, mute != 0);
+    BOOL read = -1;
+    ASSERT_EQ(volume->GetMute(&read), S_OK);
+    EXPECT_EQ(read, mute);
+  }
+}
+
+TEST_F(PulseBackend, EndpointReadsWhatAnotherProgramSet) {
+  auto volume = Volume();
+  ASSERT_TRUE(volume);
+  Server->Pactl({"set-sink-volume", "speakers", "30%"});
+  const uint32_t set = Server->DefaultSink().Loudest();
+  ASSERT_NEAR(set, Raw(0.30), 1);
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] { return Level(volume.Get()) == static_cast<float>(set) / 65536; }));
+  Server->Pactl({"set-sink-mute", "speakers", "1"});
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] {
+    BOOL mute = 0;
+    return volume->GetMute(&mute) == S_OK && mute;
+  }));
+}
+
+TEST_F(PulseBackend, DefaultEndpointFollowsTheServersChoice) {
+  Server->Pactl({"load-module", "module-null-sink", "sink_name=headphones"});
+  auto speakers = Volume();
+  ASSERT_TRUE(speakers);
+  Server->Pactl({"set-default-sink", "headphones"});
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] {
+    char* id = nullptr;
+    return Device()->GetId(&id) == S_OK && Take(id) == "headphones";
+  }));
+  // An endpoint already obtained stays with its own sink.
+  ASSERT_EQ(speakers->SetMasterVolumeLevelScalar(0.25f, nullptr), S_OK);
+  EXPECT_NE(Server->Pactl({"get-sink-volume", "speakers"}).find("/  25% /"), std::string::npos);
+  EXPECT_EQ(Server->DefaultSink().Percent(), 100);
+}
+
+// The level is the loudest channel; writing it scales all channels alike.
+TEST_F(PulseBackend, EndpointLevelKeepsTheBalance) {
+  auto volume = Volume();
+  ASSERT_TRUE(volume);
+  Server->Pactl({"set-sink-volume", "speakers", "40%", "80%"});
+  const uint32_t loudest = Server->DefaultSink().Loudest();
+  ASSERT_NEAR(loudest, Raw(0.8), 1);
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Level(volume.Get()) == static_cast<float>(loudest) / 65536; }));
+  ASSERT_EQ(volume->SetMasterVolumeLevelScalar(0.4f, nullptr), S_OK);
+  const TServerLevel server = Server->DefaultSink();
+  ASSERT_EQ(server.Volume.size(), 2u);
+  EXPECT_EQ(server.Volume[1], Raw(0.4));
+  EXPECT_NEAR(server.Volume[0], Raw(0.2), 1);
+}
+
+TEST_F(PulseBackend, EndpointDecibelsRoundTrip) {
+  auto volume = Volume();
+  ASSERT_TRUE(volume);
+  for (float dB : {0.0f, -6.0f, -20.0f, -45.5f}) {
+    ASSERT_EQ(volume->SetMasterVolumeLevel(dB, nullptr), S_OK) << dB;
+    float read = 1;
+    ASSERT_EQ(volume->GetMasterVolumeLevel(&read), S_OK);
+    // One step of the server's volume is well below a hundredth of a decibel here.
+    EXPECT_NEAR(read, dB, 0.01) << dB;
+    // The server means the same decibels, and the scalar level the same volume.
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "/ %0.2f dB", dB);
+    EXPECT_NE(Server->Pactl({"get-sink-volume", "speakers"}).find(shown), std::string::npos) << shown;
+    EXPECT_EQ(Server->DefaultSink().Loudest(), Raw(Level(volume.Get()))) << dB;
+  }
+  ASSERT_EQ(volume->SetMasterVolumeLevel(-INFINITY, nullptr), S_OK);
+  EXPECT_EQ(Server->DefaultSink().Loudest(), 0u);
+  float read = 0;
+  ASSERT_EQ(volume->GetMasterVolumeLevel(&read), S_OK);
+  EXPECT_TRUE(std::isinf(read) && read < 0);
+}
+
+TEST_F(PulseBackend, EndpointRejectsLevelsOutsideItsRangeAndLeavesTheServerAlone) {
+  auto volume = Volume();
+  ASSERT_TRUE(volume);
+  ASSERT_EQ(volume->SetMasterVolumeLevelScalar(0.6f, nullptr), S_OK);
+  const struct {
+    const char* Name;
+    std::function<HRESULT()> Call;
+  } cases[] = {
+      {"above full scale", [&] { return volume->SetMasterVolumeLevelScalar(1.01f, nullptr); }},
+      {"negative", [&] { return volume->SetMasterVolumeLevelScalar(-0.01f, nullptr); }},
+      {"not a number", [&] { return volume->SetMasterVolumeLevelScalar(NAN, nullptr); }},
+      {"amplifying decibels", [&] { return volume->SetMasterVolumeLevel(3.0f, nullptr); }},
+      {"decibels not a number", [&] { return volume->SetMasterVolumeLevel(NAN, nullptr); }},
+  };
+  for (const auto& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(c.Call(), E_INVALIDARG) << c.Name;
+    EXPECT_EQ(GetLastError(), static_cast<uint32_t>(E_INVALIDARG)) << c.Name;
+  }
+  EXPECT_EQ(Server->DefaultSink().Loudest(), Raw(0.6f));
+}
+
+TEST_F(PulseBackend, VolumeStepsMoveByTwoPercentWithinTheRange) {
+  auto volume = Volume();
+  ASSERT_TRUE(volume);
+  const struct {
+    const char* Name;
+    float From;
+    bool Up;
+    float To;
+  } cases[] = {
+      {"up from half", 0.5f, true, 0.52f},
+      {"down from half", 0.5f, false, 0.48f},
+      {"up near the top", 0.99f, true, 1.0f},
+      {"up at the top", 1.0f, true, 1.0f},
+      {"down near silence", 0.01f, false, 0.0f},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(volume->SetMasterVolumeLevelScalar(c.From, nullptr), S_OK) << c.Name;
+    ASSERT_EQ(c.Up ? volume->VolumeStepUp(nullptr) : volume->VolumeStepDown(nullptr), S_OK) << c.Name;
+    EXPECT_NEAR(Server->DefaultSink().Loudest(), Raw(c.To), 1) << c.Name;
+  }
+}
+
+// Amplification set elsewhere reads as the top of the range.
+TEST_F(PulseBackend, EndpointLevelAboveFullScaleReadsAsFull) {
+  auto volume = Volume();
+  ASSERT_TRUE(volume);
+  Server->Pactl({"set-sink-volume", "speakers", "150%"});
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] { return Level(volume.Get()) == 1.0f; }));
+  float dB = 0;
+  ASSERT_EQ(volume->GetMasterVolumeLevel(&dB), S_OK);
+  EXPECT_GT(dB, 0.0f);
+}
+
+// --- Sessions -------------------------------------------------------------
+
+TEST_F(PulseBackend, SessionsAreTheStreamsOnTheDefaultSinkInServerOrder) {
+  auto streams = Play({"Alpha", "Beta", "Gamma"});
+  const auto server = Server->SinkInputs();
+  ASSERT_EQ(server.size(), 3u);
+  auto sessions = Sessions();
+  ASSERT_EQ(sessions.size(), 3u);
+
+  std::set<std::string> identifiers;
+  for (size_t i = 0; i < sessions.size(); ++i) {
+    IAudioSessionControl2* s = sessions[i].Get();
+    EXPECT_EQ(Name(s), server[i].Client) << i;
+    uint32_t pid = 0;
+    ASSERT_EQ(s->GetProcessId(&pid), S_OK);
+    EXPECT_EQ(pid, server[i].ProcessId);
+    AudioSessionState state = AudioSessionStateExpired;
+    ASSERT_EQ(s->GetState(&state), S_OK);
+    EXPECT_EQ(state, AudioSessionStateActive);
+    EXPECT_EQ(s->IsSystemSoundsSession(), S_FALSE);
+    char* id = nullptr;
+    ASSERT_EQ(s->GetSessionIdentifier(&id), S_OK);
+    identifiers.insert(Take(id));
+  }
+  EXPECT_EQ(identifiers.size(), 3u) << "each stream has an identifier of its own";
+  // The process ids are those of the programs playing.
+  for (size_t i = 0; i < sessions.size(); ++i) {
+    uint32_t pid = 0;
+    ASSERT_EQ(sessions[i]->GetProcessId(&pid), S_OK);
+    auto stream = std::find_if(streams.begin(), streams.end(), [&](auto& s) { return s.Client == server[i].Client; });
+    ASSERT_NE(stream, streams.end());
+    EXPECT_EQ(pid, static_cast<uint32_t>(stream->Pid)) << stream->Client;
+  }
+
+  // The same stream keeps its identifier in the next enumeration.
+  auto again = Sessions();
+  ASSERT_EQ(again.size(), 3u);
+  char *first = nullptr, *second = nullptr;
+  ASSERT_EQ(sessions[1]->GetSessionIdentifier(&first), S_OK);
+  ASSERT_EQ(again[1]->GetSessionIdentifier(&second), S_OK);
+  EXPECT_EQ(Take(first), Take(second));
+}
+
+TEST_F(PulseBackend, SessionsLeaveOutOtherSinksAndEventSounds) {
+  Server->Pactl({"load-module", "module-null-sink", "sink_name=headphones"});
+  Play({"Stays", "Moves"});
+  Server->PlayStream("Alarm", "event");
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInput("Alarm").has_value(); }));
+  Server->Pactl({"move-sink-input", std::to_string(Server->SinkInput("Moves")->Index), "headphones"});
+  // The event stream is covered by the system-sounds session, never listed itself.
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] {
+    return Names(Sessions()) == std::vector<std::string>{SystemSoundsName, "Stays"};
+  })) << testing::PrintToString(Names(Sessions()));
+}
+
+TEST_F(PulseBackend, SessionAnswersItsInterfacesWithOneIdentity) {
+  Play({"Alpha"});
+  auto sessions = Sessions();
+  ASSERT_EQ(sessions.size(), 1u);
+  IAudioSessionControl2* session = sessions[0].Get();
+  TComPtr<IUnknown> identity;
+  ASSERT_EQ(session->QueryInterface(IID_IUnknown, identity.PutVoid()), S_OK);
+  for (const TGUID& iid : {IID_IUnknown, IID_IAudioSessionControl, IID_IAudioSessionControl2, IID_ISimpleAudioVolume}) {
+    TComPtr<IUnknown> answer;
+    ASSERT_EQ(session->QueryInterface(iid, answer.PutVoid()), S_OK) << iid.ToString();
+    TComPtr<IUnknown> back;
+    ASSERT_EQ(answer->QueryInterface(IID_IUnknown, back.PutVoid()), S_OK);
+    EXPECT_EQ(back.Get(), identity.Get()) << iid.ToString();
+  }
+  void* none = &none;
+  EXPECT_EQ(session->QueryInterface(IID_IMMDevice, &none), E_NOINTERFACE);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(PulseBackend, SessionWritesChangeOnlyTheirStream) {
+  Play({"Alpha", "Beta", "Gamma"});
+  auto sessions = Sessions();
+  ASSERT_EQ(sessions.size(), 3u);
+  auto alpha = SimpleVolume(Named(sessions, "Alpha").Get());
+  auto beta = SimpleVolume(Named(sessions, "Beta").Get());
+  auto gamma = SimpleVolume(Named(sessions, "Gamma").Get());
+  ASSERT_EQ(beta->SetMasterVolume(0.3f, nullptr), S_OK);
+  ASSERT_EQ(gamma->SetMute(1, nullptr), S_OK);
+  EXPECT_EQ(beta->SetMasterVolume(1.5f, nullptr), E_INVALIDARG);
+
+  const struct {
+    const char* Client;
+    uint32_t Volume;
+    bool Mute;
+  } expected[] = {{"Alpha", Raw(1.0), false}, {"Beta", Raw(0.3), false}, {"Gamma", Raw(1.0), true}};
+  for (const auto& e : expected) {
+    auto input = Server->SinkInput(e.Client);
+    ASSERT_TRUE(input) << e.Client;
+    EXPECT_EQ(input->Volume, std::vector<uint32_t>(2, e.Volume)) << e.Client;
+    EXPECT_EQ(input->Mute, e.Mute) << e.Client;
+  }
+  float level = 0;
+  ASSERT_EQ(beta->GetMasterVolume(&level), S_OK);
+  EXPECT_FLOAT_EQ(level, static_cast<float>(Raw(0.3)) / 65536);
+  BOOL mute = 0;
+  ASSERT_EQ(gamma->GetMute(&mute), S_OK);
+  EXPECT_TRUE(mute);
+
+  // And what another program sets, the session reads.
+  Server->Pactl({"set-sink-input-volume", std::to_string(Server->SinkInput("Alpha")->Index), "45%"});
+  const uint32_t set = Server->SinkInput("Alpha")->Loudest();
+  ASSERT_NEAR(set, Raw(0.45), 1);
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] {
+    return alpha->GetMasterVolume(&level) == S_OK && level == static_cast<float>(set) / 65536;
+  }));
+}
+
+TEST_F(PulseBackend, SessionOfAnEndedStreamIsInvalidated) {
+  auto streams = Play({"Alpha", "Beta"});
+  auto sessions = Sessions();
+  ASSERT_EQ(sessions.size(), 2u);
+  auto endedSession = Named(sessions, "Alpha");
+  IAudioSessionControl2* ended = endedSession.Get();
+  auto endedVolume = SimpleVolume(ended);
+  auto beta = Named(sessions, "Beta");
+  Server->StopStream(streams[0]);
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInputs().size() == 1; }));
+
+  char* text = nullptr;
+  uint32_t pid = 0;
+  AudioSessionState state{};
+  float level = 0;
+  BOOL mute = 0;
+  const struct {
+    const char* Name;
+    std::function<HRESULT()> Call;
+  } calls[] = {
+      {"GetDisplayName", [&] { return ended->GetDisplayName(&text); }},
+      {"GetIconPath", [&] { return ended->GetIconPath(&text); }},
+      {"GetSessionIdentifier", [&] { return ended->GetSessionIdentifier(&text); }},
+      {"GetProcessId", [&] { return ended->GetProcessId(&pid); }},
+      {"GetState", [&] { return ended->GetState(&state); }},
+      {"GetMasterVolume", [&] { return endedVolume->GetMasterVolume(&level); }},
+      {"SetMasterVolume", [&] { return endedVolume->SetMasterVolume(0.5f, nullptr); }},
+      {"GetMute", [&] { return endedVolume->GetMute(&mute); }},
+      {"SetMute", [&] { return endedVolume->SetMute(1, nullptr); }},
+  };
+  // The server's notice that the stream ended may still be on its way.
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] { return ended->GetState(&state) == AUDCLNT_E_DEVICE_INVALIDATED; }));
+  for (const auto& c : calls) {
+    SetLastError(0);
+    EXPECT_EQ(c.Call(), AUDCLNT_E_DEVICE_INVALIDATED) << c.Name;
+    EXPECT_EQ(GetLastError(), static_cast<uint32_t>(AUDCLNT_E_DEVICE_INVALIDATED)) << c.Name;
+    EXPECT_EQ(Take(std::exchange(text, nullptr)), "") << c.Name << " gives no text";
+  }
+  // The other stream is untouched, and the next enumeration lists it alone.
+  EXPECT_EQ(Name(beta.Get()), "Beta");
+  EXPECT_EQ(Names(Sessions()), std::vector<std::string>{"Beta"});
+}
+
+// --- System sounds --------------------------------------------------------
+
+TEST_F(PulseBackend, EventSoundBringsTheSystemSoundsSessionFirst) {
+  Play({"Alpha"});
+  EXPECT_EQ(Names(Sessions()), std::vector<std::string>{"Alpha"}) << "no event sound has played yet";
+  Server->PlayEventSound("Bell");
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Sessions().size() == 2; }));
+
+  auto sessions = Sessions();
+  IAudioSessionControl2* system = sessions[0].Get();
+  EXPECT_EQ(Name(system), SystemSoundsName);
+  EXPECT_EQ(system->IsSystemSoundsSession(), S_OK);
+  uint32_t pid = 1;
+  ASSERT_EQ(system->GetProcessId(&pid), S_OK);
+  EXPECT_EQ(pid, 0u);
+  AudioSessionState state{};
+  ASSERT_EQ(system->GetState(&state), S_OK);
+  EXPECT_EQ(state, AudioSessionStateActive);
+  char* id = nullptr;
+  ASSERT_EQ(system->GetSessionIdentifier(&id), S_OK);
+  EXPECT_EQ(Take(id), "system-sounds");
+  float level = 0;
+  ASSERT_EQ(SimpleVolume(system)->GetMasterVolume(&level), S_OK);
+  EXPECT_EQ(level, 1.0f) << "no level stored yet";
+  EXPECT_EQ(Name(sessions[1].Get()), "Alpha");
+}
+
+// The system-sounds level is the server's stored level for event sounds:
+// it applies to one that is playing now and stays for later ones.
+TEST_F(PulseBackend, SystemSoundsLevelAndMuteAreStoredForEventSounds) {
+  Server->PlayStream("Alarm", "event");
+  std::vector<TComPtr<IAudioSessionControl2>> sessions;
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return (sessions = Sessions()).size() == 1; }));
+  auto system = SimpleVolume(sessions[0].Get());
+  ASSERT_EQ(system->SetMasterVolume(0.4f, nullptr), S_OK);
+  ASSERT_EQ(system->SetMute(1, nullptr), S_OK);
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] {
+    auto alarm = Server->SinkInput("Alarm");
+    return alarm && alarm->Loudest() == Raw(0.4) && alarm->Mute;
+  })) << "the playing event sound follows";
+
+  // Another program connecting afresh reads the stored entry.
+  auto other = CreatePulseAudioBackend();
+  TComPtr<IMMDeviceEnumerator> enumerator;
+  ASSERT_EQ(other->CreateDeviceEnumerator(enumerator.Put()), S_OK);
+  TComPtr<IMMDevice> device;
+  ASSERT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.Put()), S_OK);
+  TComPtr<IAudioSessionManager2> manager;
+  ASSERT_EQ(device->Activate(IID_IAudioSessionManager2, CLSCTX_INPROC_SERVER, nullptr, manager.PutVoid()), S_OK);
+  auto seen = Sessions(manager.Get());
+  ASSERT_EQ(seen.size(), 1u);
+  float level = 0;
+  BOOL mute = 0;
+  ASSERT_EQ(SimpleVolume(seen[0].Get())->GetMasterVolume(&level), S_OK);
+  ASSERT_EQ(SimpleVolume(seen[0].Get())->GetMute(&mute), S_OK);
+  EXPECT_FLOAT_EQ(level, static_cast<float>(Raw(0.4)) / 65536);
+  EXPECT_TRUE(mute);
+
+  // A new event sound starts at the stored level.
+  ASSERT_EQ(system->SetMute(0, nullptr), S_OK);
+  Server->PlayStream("Chime", "event");
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInput("Chime").has_value(); }));
+  EXPECT_EQ(Server->SinkInput("Chime")->Loudest(), Raw(0.4));
+  EXPECT_FALSE(Server->SinkInput("Chime")->Mute);
+}
+
+TEST_F(PulseBackend, WithoutTheStreamRestoreModuleThereIsNoSystemSoundsSession) {
+  Server->PlayEventSound("Bell");
+  std::vector<TComPtr<IAudioSessionControl2>> sessions;
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return (sessions = Sessions()).size() == 1; }));
+  Server->Pactl({"unload-module", "module-stream-restore"});
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] { return Sessions().empty(); }));
+  EXPECT_EQ(sessions[0]->IsSystemSoundsSession(), AUDCLNT_E_DEVICE_INVALIDATED);
+}
+
+// --- The server going away, coming back, hanging --------------------------
+
+TEST_F(PulseBackend, StoppedServerLooksLikeNoDeviceAndIsFoundAgainWhenBack) {
+  Play({"Alpha"});
+  auto volume = Volume();
+  auto sessions = Sessions();
+  ASSERT_TRUE(volume);
+  ASSERT_EQ(sessions.size(), 1u);
+
+  Server->Stop();
+  auto enumerator = Enumerator();
+  TComPtr<IMMDevice> device;
+  EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.Put()), E_NOTFOUND);
+  EXPECT_EQ(GetLastError(), static_cast<uint32_t>(E_NOTFOUND));
+  // Every later call is cheap: the backend does not try to reconnect on each.
+  double slowest = 0;
+  for (int i = 0; i < 20; ++i) {
+    const auto start = TClock::now();
+    EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.Put()), E_NOTFOUND);
+    slowest = std::max(slowest, Milliseconds(TClock::now() - start));
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_LT(slowest, 100.0);
+  float level = 0;
+  EXPECT_EQ(volume->GetMasterVolumeLevelScalar(&level), AUDCLNT_E_DEVICE_INVALIDATED);
+  EXPECT_EQ(SimpleVolume(sessions[0].Get())->GetMasterVolume(&level), AUDCLNT_E_DEVICE_INVALIDATED);
+
+  ASSERT_TRUE(Server->Start());
+  Play({"Omega"});
+  const auto back = TClock::now();
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] { return TryNames() == std::vector<std::string>{"Omega"}; }, 1s));
+  EXPECT_LT(Milliseconds(TClock::now() - back), 1000.0);
+  // The endpoint is bound to the sink's name and works again; the old
+  // session stays gone even if the new server reused its stream's index.
+  EXPECT_EQ(volume->GetMasterVolumeLevelScalar(&level), S_OK);
+  EXPECT_EQ(SimpleVolume(sessions[0].Get())->GetMasterVolume(&level), AUDCLNT_E_DEVICE_INVALIDATED);
+}
+
+class PulseBackendHung : public PulseBackend {
+ protected:
+  TPulseAudioOptions Options() override {
+    TPulseAudioOptions options = PulseBackend::Options();
+    options.CallTimeoutMs = CallTimeoutMs;
+    return options;
+  }
+  static constexpr int CallTimeoutMs = 200;
+};
+
+TEST_F(PulseBackendHung, CallsFailWithinTheTimeoutAndRecoverWhenItAnswersAgain) {
+  auto volume = Volume();
+  ASSERT_TRUE(volume);
+  Server->Freeze();
+  auto enumerator = Enumerator();
+  auto endpoint = [&] {
+    TComPtr<IMMDevice> device;
+    return enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.Put());
+  };
+  const struct {
+    const char* Name;
+    std::chrono::milliseconds PauseBefore;
+    std::function<HRESULT()> Call;
+  } calls[] = {
+      {"a write on the connection", 0ms, [&] { return volume->SetMasterVolumeLevelScalar(0.3f, nullptr); }},
+      {"right after it", 0ms, endpoint},
+      // Past the pause between connection attempts: this one tries again.
+      {"a new connection", 300ms, endpoint},
+  };
+  for (const auto& c : calls) {
+    std::this_thread::sleep_for(c.PauseBefore);
+    const auto start = TClock::now();
+    EXPECT_EQ(c.Call(), AUDCLNT_E_SERVICE_NOT_RUNNING) << c.Name;
+    EXPECT_LT(Milliseconds(TClock::now() - start), CallTimeoutMs + 150.0) << c.Name;
+  }
+  Server->Thaw();
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] {
+    float level = 0;
+    return volume->GetMasterVolumeLevelScalar(&level) == S_OK;
+  }, 2s));
+}
+
+// --- Cost -----------------------------------------------------------------
+
+// The mixer polls every session's level and mute twice a second; the
+// backend answers from its mirror and asks the server only after a change.
+TEST_F(PulseBackend, PollingManySessionsCostsOneRoundTripPerChange) {
+  // The server takes 64 clients at most, so half of the streams are tones
+  // that the server generates itself; they are sink inputs all the same.
+  constexpr int Streams = 100, Clients = 50;
+  std::vector<std::string> clients;
+  for (int i = 0; i < Clients; ++i) clients.push_back("Stream " + std::to_string(i));
+  Play(clients);
+  for (int i = Clients; i < Streams; ++i)
+    Server->Pactl({"load-module", "module-sine", "sink=speakers", "frequency=" + std::to_string(200 + i)});
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInputs().size() == Streams; }, 20s));
+  auto manager = Manager();
+  ASSERT_TRUE(manager);
+
+  auto poll = [&] {
+    auto sessions = Sessions(manager.Get());
+    for (const auto& s : sessions) {
+      auto volume = SimpleVolume(s.Get());
+      float level = 0;
+      BOOL mute = 0;
+      EXPECT_EQ(volume->GetMasterVolume(&level), S_OK);
+      EXPECT_EQ(volume->GetMute(&mute), S_OK);
+      Name(s.Get());
+    }
+    return sessions.size();
+  };
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return poll() == Streams; }));
+  // New streams are followed by notices of their settling (volumes
+  // restored, playback started); let those pass before counting.
+  std::this_thread::sleep_for(200ms);
+  poll();
+
+  const auto before = Counters.RoundTrips;
+  auto start = TClock::now();
+  EXPECT_EQ(poll(), static_cast<size_t>(Streams));
+  const double quiet = Milliseconds(TClock::now() - start);
+  EXPECT_EQ(Counters.RoundTrips - before, 0u) << "nothing changed, nothing to ask";
+
+  // Another program changes one stream. Once the server's notice is in,
+  // the next poll refetches (once; twice at most when the server's stored
+  // levels announce the change apart) and shows it.
+  const uint32_t first = Server->SinkInputs().front().Index;
+  Server->Pactl({"set-sink-input-volume", std::to_string(first), "50%"});
+  const float set = static_cast<float>(Server->SinkInputs().front().Loudest()) / 65536;
+  auto levelOfFirst = [&] {
+    float level = -1;
+    for (const auto& s : Sessions(manager.Get())) {
+      char* id = nullptr;
+      if (s->GetSessionIdentifier(&id) == S_OK && Take(id).rfind("sink-input:" + std::to_string(first) + "|", 0) == 0)
+        SimpleVolume(s.Get())->GetMasterVolume(&level);
+    }
+    return level;
+  };
+  std::this_thread::sleep_for(100ms);
+  const auto beforeChange = Counters.RoundTrips;
+  start = TClock::now();
+  EXPECT_EQ(poll(), static_cast<size_t>(Streams));
+  const double changed = Milliseconds(TClock::now() - start);
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] { return levelOfFirst() == set; }));
+  const uint64_t refetches = Counters.RoundTrips - beforeChange;
+  EXPECT_GE(refetches, 1u);
+  EXPECT_LE(refetches, 2u);
+
+  std::cout << "[ measure  ] enumerate + read " << Streams << " sessions' name, level and mute: " << quiet
+            << " ms with nothing changed (no round trip), " << changed << " ms after a change (" << refetches
+            << " round trip)\n";
+}
+
+}  // namespace

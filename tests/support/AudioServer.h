@@ -1,0 +1,124 @@
+#pragma once
+// A private audio server for tests that need a real one: started in its own
+// directory with one null output ("speakers"), reachable through
+// PULSE_SERVER for the test process and the tools it runs, and stopped by
+// the process id it was started with. Also plays test streams and reads the
+// server's state with pactl, so tests check the server, not our own view.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A volume as the server reports it: one raw value per channel, where
+// 65536 is 100 %.
+struct TServerLevel {
+  std::vector<uint32_t> Volume;
+  bool Mute = false;
+
+  uint32_t Loudest() const;
+  // The loudest channel in percent, rounded as pactl rounds it.
+  int Percent() const;
+};
+
+// One sink input as pactl lists it.
+struct TServerSinkInput : TServerLevel {
+  uint32_t Index = 0;
+  uint32_t Sink = 0;
+  std::string Client;  // application.name
+  std::string Role;    // media.role
+  uint32_t ProcessId = 0;
+  bool Corked = false;
+};
+
+// A playing test stream (a pacat process).
+struct TServerStream {
+  int Pid = 0;
+  std::string Client;
+};
+
+class TAudioServer {
+ public:
+  // What this machine lacks to run a server for tests; empty when nothing.
+  static std::string MissingTools();
+
+  // Prepares the directory and points PULSE_SERVER at its socket; the
+  // server does not run yet.
+  TAudioServer();
+  // Stops every stream and the server, removes the directory and restores
+  // the environment, also when the test failed half-way.
+  ~TAudioServer();
+  TAudioServer(const TAudioServer&) = delete;
+  TAudioServer& operator=(const TAudioServer&) = delete;
+
+  // Starts the server (again, on the same socket and with the same stored
+  // state) and waits until it answers. A failure fails the test and gives false.
+  bool Start();
+  // Stops the server and waits until it has exited.
+  void Stop();
+  // Halts the server (SIGSTOP), so that it accepts connections and answers
+  // nothing, as a hung server does; Thaw resumes it.
+  void Freeze();
+  void Thaw();
+  bool Running() const { return FServerPid > 0; }
+
+  // The directory that serves as the server's home.
+  const std::string& Directory() const { return FDirectory; }
+  // The address in PULSE_SERVER form, "unix:<directory>/native".
+  std::string Address() const;
+
+  // Plays silence without end as a stream of the client ClientName in Role.
+  TServerStream PlayStream(const std::string& ClientName, const std::string& Role = "music");
+  // Plays a short event-role sound that ends by itself (after the output's
+  // latency, about two seconds on the null output).
+  TServerStream PlayEventSound(const std::string& ClientName = "Bell");
+  // Ends a stream and waits until its process has exited.
+  void StopStream(TServerStream& Stream);
+  // Waits until a stream's process has exited by itself.
+  bool WaitStreamEnd(TServerStream& Stream, std::chrono::milliseconds Timeout);
+
+  // Runs pactl with Args and gives its standard output; a non-zero exit
+  // fails the test (with pactl's message) and gives "".
+  std::string Pactl(const std::vector<std::string>& Args);
+  // The sink inputs in the server's order.
+  std::vector<TServerSinkInput> SinkInputs();
+  // The first sink input of the client ClientName.
+  std::optional<TServerSinkInput> SinkInput(const std::string& ClientName);
+  // The default sink's name, volume and mute.
+  std::string DefaultSinkName();
+  TServerLevel DefaultSink();
+
+  // Polls Predicate every few milliseconds until it holds or Timeout passed.
+  static bool WaitUntil(const std::function<bool()>& Predicate,
+                        std::chrono::milliseconds Timeout = std::chrono::seconds(5));
+
+ private:
+  struct TRun {
+    int ExitCode = -1;
+    std::string Output;
+    std::string Errors;
+  };
+  TRun Run(const std::vector<std::string>& Args);
+  std::string LogTail() const;
+
+  std::string FDirectory;
+  int FServerPid = 0;
+  bool FFrozen = false;
+  std::vector<int> FStreams;
+  std::vector<std::pair<std::string, std::optional<std::string>>> FSavedEnvironment;
+};
+
+// A test with its own audio server, started before each test. Skips the
+// test with a message when the machine has no audio server to start.
+class TAudioServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<TAudioServer> Server;
+};
