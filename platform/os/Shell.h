@@ -1,0 +1,27 @@
+#pragma once
+// Starting other programs: a program with its arguments, a web address in the
+// user's browser, and asking a process to end. Programs are started directly
+// with an argument list, never through a command interpreter, so arguments
+// are passed on exactly as given.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Starts Program (a path, or a name looked up in PATH) with Args. The program
+// runs in a session of its own, so it outlives this one, with standard input
+// from the null device and no other file of ours open; Show keeps our standard
+// output and error for it, otherwise they go to the null device. Returns
+// whether the program started; on failure GetLastError() holds the system
+// error number. The program is collected when it ends, without blocking.
+bool ShellRun(const std::string& Program, const std::vector<std::string>& Args, bool Show);
+
+// Opens Url with the desktop's handler for it. False when the handler could
+// not be started or Url is empty or looks like an option (starts with '-').
+bool OpenURL(const std::string& Url);
+
+// Asks process Pid to end (Force: ends it at once) through the system's kill
+// program, and waits for that program. Refuses identifiers 0 and 1, this
+// process and identifiers beyond the system's range. Returns whether the kill
+// program reported success.
+bool KillProcessById(uint32_t Pid, bool Force);

@@ -1,0 +1,364 @@
+#include "platform/os/linux/DesktopEntries.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/os/linux/ProcFiles.h"
+
+namespace linux_os {
+
+namespace {
+
+// A desktop entry is a few kilobytes; anything much larger is not one.
+constexpr size_t MaxEntryBytes = 256 * 1024;
+// Application folders nest a level or two; the bound guards against link loops.
+constexpr int MaxFolderDepth = 8;
+// Folders changed this recently may change again within the same timestamp
+// tick of a coarse file system, so an index built from them is not trusted.
+constexpr time_t RacySeconds = 2;
+
+std::string_view Trim(std::string_view Text) {
+  const size_t start = Text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  const size_t end = Text.find_last_not_of(" \t");
+  return Text.substr(start, end - start + 1);
+}
+
+// Removes the escapes of string values. Other backslash pairs stay as they
+// are, because Exec lines give them a meaning of their own.
+std::string UnescapeValue(std::string_view Value) {
+  std::string out;
+  out.reserve(Value.size());
+  for (size_t i = 0; i < Value.size(); ++i) {
+    if (Value[i] != '\\' || i + 1 == Value.size()) {
+      out += Value[i];
+      continue;
+    }
+    switch (Value[i + 1]) {
+      case 's': out += ' '; break;
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case 'r': out += '\r'; break;
+      case '\\': out += '\\'; break;
+      default: out += Value[i]; out += Value[i + 1]; break;
+    }
+    ++i;
+  }
+  return out;
+}
+
+// Splits an Exec line into words. Inside double quotes a backslash escapes
+// '"', '`', '$' and '\'. Nothing when a quote is left open.
+std::optional<std::vector<std::string>> SplitExec(std::string_view Exec) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (size_t i = 0; i < Exec.size(); ++i) {
+    const char c = Exec[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < Exec.size() && std::strchr("\"`$\\", Exec[i + 1])) {
+        word += Exec[++i];
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        word += c;
+      }
+    } else if (c == ' ' || c == '\t') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      if (c == '"') quoted = true;
+      else word += c;
+      inWord = true;
+    }
+  }
+  if (quoted) return std::nullopt;
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
+std::string_view BaseName(std::string_view Path) {
+  const size_t slash = Path.rfind('/');
+  return slash == std::string_view::npos ? Path : Path.substr(slash + 1);
+}
+
+std::vector<std::string> SplitPathList(const char* List) {
+  std::vector<std::string> parts;
+  std::string_view rest(List ? List : "");
+  while (true) {
+    const size_t colon = rest.find(':');
+    const std::string_view part = rest.substr(0, colon);
+    // Relative entries are invalid in these lists and would depend on the working folder.
+    if (!part.empty() && part[0] == '/') parts.emplace_back(part);
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return parts;
+}
+
+std::vector<std::string> XdgDirectories(const char* HomeVariable, const char* HomeDefault, const char* ListVariable,
+                                        const char* ListDefault) {
+  std::vector<std::string> dirs;
+  const char* home = std::getenv(HomeVariable);
+  if (home && home[0] == '/') {
+    dirs.emplace_back(home);
+  } else if (const char* userHome = std::getenv("HOME"); userHome && userHome[0] == '/') {
+    dirs.push_back(std::string(userHome) + "/" + HomeDefault);
+  }
+  const char* list = std::getenv(ListVariable);
+  for (std::string& dir : SplitPathList(list && list[0] ? list : ListDefault))
+    if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(std::move(dir));
+  return dirs;
+}
+
+std::string RealPath(const std::string& Path) {
+  char buf[PATH_MAX];
+  return ::realpath(Path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+// The file a bare program name runs: the first executable of that name in PATH.
+std::string SearchPath(const std::string& Name) {
+  const char* path = std::getenv("PATH");
+  for (const std::string& dir : SplitPathList(path ? path : "/usr/local/bin:/usr/bin:/bin")) {
+    const std::string candidate = dir + "/" + Name;
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  }
+  return {};
+}
+
+// A folder the index was built from, and what it looked like then.
+struct TFolderStamp {
+  std::string Path;
+  bool Exists = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  timespec Modified{};
+
+  bool operator==(const TFolderStamp& O) const {
+    return Path == O.Path && Exists == O.Exists && Device == O.Device && Inode == O.Inode &&
+           Modified.tv_sec == O.Modified.tv_sec && Modified.tv_nsec == O.Modified.tv_nsec;
+  }
+};
+
+TFolderStamp StampOf(const std::string& Path) {
+  TFolderStamp stamp;
+  stamp.Path = Path;
+  struct stat st {};
+  if (::stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    stamp.Exists = true;
+    stamp.Device = st.st_dev;
+    stamp.Inode = st.st_ino;
+    stamp.Modified = st.st_mtim;
+  }
+  return stamp;
+}
+
+// Every application entry of the data folders, with lookups from the
+// programs they run. Rebuilt when the environment that locates the folders
+// changes or one of the folders does; editing an entry in place is not seen
+// until its folder changes, as with other programs that cache these files.
+class TApplicationIndex {
+ public:
+  bool Find(const std::string& FileName, TApplicationInfo& Info) {
+    std::lock_guard guard(FLock);
+    if (Stale()) Build();
+    const std::string real = RealPath(FileName);
+    for (const std::string& key : {FileName, real}) {
+      if (auto it = FByPath.find(key); !key.empty() && it != FByPath.end()) {
+        Info = FApps[it->second];
+        return true;
+      }
+    }
+    for (std::string_view path : {std::string_view(FileName), std::string_view(real)}) {
+      if (auto it = FByName.find(std::string(BaseName(path))); !path.empty() && it != FByName.end()) {
+        Info = FApps[it->second];
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  static std::string Settings() {
+    std::string key;
+    for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "HOME", "PATH"}) {
+      const char* value = std::getenv(name);
+      key += value ? value : "";
+      key += '\n';
+    }
+    return key;
+  }
+
+  bool Stale() const {
+    if (FRacy || FSettings != Settings()) return true;
+    for (const TFolderStamp& stamp : FStamps)
+      if (!(StampOf(stamp.Path) == stamp)) return true;
+    return false;
+  }
+
+  void Build() {
+    FApps.clear();
+    FByPath.clear();
+    FByName.clear();
+    FStamps.clear();
+    FSettings = Settings();
+    timespec started{};
+    ::clock_gettime(CLOCK_REALTIME, &started);
+    std::unordered_set<std::string> seenIds;
+    for (const std::string& dir : DataDirectories()) Scan(dir + "/applications", "", 0, seenIds);
+    FRacy = false;
+    for (const TFolderStamp& stamp : FStamps)
+      if (stamp.Exists && stamp.Modified.tv_sec + RacySeconds >= started.tv_sec) FRacy = true;
+  }
+
+  // Entries are visited in name order so that the first match does not
+  // depend on the order the file system lists them in. An entry's identifier
+  // is its path below the applications folder with '/' turned into '-'; an
+  // identifier seen in an earlier folder hides later ones, even when the
+  // earlier entry is hidden or broken, because that is how the user's own
+  // copy overrides or removes a system entry.
+  void Scan(const std::string& Dir, const std::string& IdPrefix, int Depth, std::unordered_set<std::string>& SeenIds) {
+    FStamps.push_back(StampOf(Dir));
+    if (!FStamps.back().Exists) return;
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(Dir.c_str())) {
+      while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+          names.emplace_back(entry->d_name);
+      ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      const std::string path = Dir + "/" + name;
+      struct stat st {};
+      if (::stat(path.c_str(), &st) != 0) continue;
+      if (S_ISDIR(st.st_mode)) {
+        if (Depth < MaxFolderDepth) Scan(path, IdPrefix + name + "-", Depth + 1, SeenIds);
+        continue;
+      }
+      if (!S_ISREG(st.st_mode) || !std::string_view(name).ends_with(".desktop")) continue;
+      if (!SeenIds.insert(IdPrefix + name).second) continue;
+      std::string text;
+      if (!ReadSmallFile(path, text, MaxEntryBytes + 1) || text.size() > MaxEntryBytes) continue;
+      std::optional<TDesktopEntry> entry = ParseDesktopEntry(text);
+      if (!entry || entry->Type != "Application" || entry->Hidden || entry->Name.empty()) continue;
+      Add(*entry);
+    }
+  }
+
+  void Add(const TDesktopEntry& Entry) {
+    const size_t index = FApps.size();
+    FApps.push_back({Entry.Name, Entry.Icon});
+    for (const std::string& program : {ExecProgram(Entry.Exec), Entry.TryExec}) {
+      if (program.empty()) continue;
+      std::string path;
+      if (program[0] == '/') path = program;
+      else if (program.find('/') == std::string::npos) path = SearchPath(program);
+      const std::string real = path.empty() ? std::string() : RealPath(path);
+      // emplace keeps the first entry for a key: earlier folders win.
+      if (!path.empty()) FByPath.emplace(path, index);
+      if (!real.empty()) FByPath.emplace(real, index);
+      FByName.emplace(std::string(BaseName(program)), index);
+      if (!real.empty()) FByName.emplace(std::string(BaseName(real)), index);
+    }
+  }
+
+  std::mutex FLock;
+  std::string FSettings;
+  bool FRacy = true;
+  std::vector<TFolderStamp> FStamps;
+  std::vector<TApplicationInfo> FApps;
+  std::unordered_map<std::string, size_t> FByPath;
+  std::unordered_map<std::string, size_t> FByName;
+};
+
+}  // namespace
+
+std::optional<TDesktopEntry> ParseDesktopEntry(const std::string& Text) {
+  TDesktopEntry entry;
+  bool inMain = false, sawMain = false;
+  std::unordered_set<std::string> seenKeys;
+  std::string_view rest(Text);
+  while (!rest.empty()) {
+    const size_t newline = rest.find('\n');
+    std::string_view line = rest.substr(0, newline);
+    rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = Trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '[') {
+      inMain = line == "[Desktop Entry]";
+      sawMain = sawMain || inMain;
+      continue;
+    }
+    if (!inMain) continue;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string key(Trim(line.substr(0, equals)));
+    // Translated values (Name[de]) are skipped: the untranslated name is the
+    // one that identifies the application everywhere.
+    if (key.find('[') != std::string::npos || !seenKeys.insert(key).second) continue;
+    const std::string value = UnescapeValue(Trim(line.substr(equals + 1)));
+    if (key == "Type") entry.Type = value;
+    else if (key == "Name") entry.Name = value;
+    else if (key == "Exec") entry.Exec = value;
+    else if (key == "TryExec") entry.TryExec = value;
+    else if (key == "Icon") entry.Icon = value;
+    else if (key == "Hidden") entry.Hidden = value == "true";
+  }
+  if (!sawMain) return std::nullopt;
+  return entry;
+}
+
+std::string ExecProgram(const std::string& Exec) {
+  std::optional<std::vector<std::string>> words = SplitExec(Exec);
+  if (!words || words->empty()) return {};
+  const std::vector<std::string>& w = *words;
+  size_t i = 0;
+  if (BaseName(w[0]) == "env") {
+    // env's own options and the variables it sets come before the program.
+    for (i = 1; i < w.size(); ++i) {
+      const std::string& word = w[i];
+      if (word == "-u" || word == "--unset") ++i;
+      else if (word == "-i" || word == "--ignore-environment" || word == "-" || word == "--" ||
+               word.starts_with("--unset="))
+        continue;
+      else if (word.find('=') == std::string::npos || word[0] == '=' || word[0] == '-')
+        break;
+    }
+    if (i >= w.size()) return {};
+  }
+  // A field code such as %U is not a program.
+  if (w[i].empty() || w[i][0] == '%') return {};
+  return w[i];
+}
+
+std::vector<std::string> DataDirectories() {
+  return XdgDirectories("XDG_DATA_HOME", ".local/share", "XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+}
+
+std::vector<std::string> ConfigDirectories() {
+  return XdgDirectories("XDG_CONFIG_HOME", ".config", "XDG_CONFIG_DIRS", "/etc/xdg");
+}
+
+bool FindApplication(const std::string& FileName, TApplicationInfo& Info) {
+  if (FileName.empty()) return false;
+  static TApplicationIndex* index = new TApplicationIndex;  // never destroyed: lookups may run during exit
+  return index->Find(FileName, Info);
+}
+
+}  // namespace linux_os

@@ -1,0 +1,44 @@
+#pragma once
+// Reading desktop entries (the launcher files of applications) and the data
+// folders they live in.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace linux_os {
+
+// The keys of a desktop entry's main group that the program uses.
+struct TDesktopEntry {
+  std::string Type;
+  std::string Name;  // untranslated
+  std::string Exec;  // as written, escapes of string values removed
+  std::string TryExec;
+  std::string Icon;
+  bool Hidden = false;
+};
+
+// Parses the text of a desktop entry; nothing when it has no main group.
+std::optional<TDesktopEntry> ParseDesktopEntry(const std::string& Text);
+
+// The program an Exec line runs: its first word, unquoted, after any
+// leading "env NAME=value" settings. Empty when the line is malformed.
+std::string ExecProgram(const std::string& Exec);
+
+// The user's data folder, then the system's, as the environment names them
+// (XDG_DATA_HOME, XDG_DATA_DIRS, with their usual defaults).
+std::vector<std::string> DataDirectories();
+
+// The user's configuration folder, then the system's (XDG_CONFIG_HOME,
+// XDG_CONFIG_DIRS).
+std::vector<std::string> ConfigDirectories();
+
+// The application entry (name and icon) that runs executable FileName, as
+// GetExecutableDescription describes; false when there is none.
+struct TApplicationInfo {
+  std::string Name;
+  std::string Icon;
+};
+bool FindApplication(const std::string& FileName, TApplicationInfo& Info);
+
+}  // namespace linux_os

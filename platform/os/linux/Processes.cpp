@@ -1,0 +1,165 @@
+#include "platform/os/Processes.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "platform/os/linux/ProcFiles.h"
+
+using namespace linux_os;
+
+namespace {
+
+// The longest module name and executable path a snapshot reports, in characters.
+constexpr size_t MaxPathChars = 260;
+// The kernel keeps this many bytes of a process's name.
+constexpr size_t KernelNameBytes = 15;
+// The command line is informational only; a bound keeps one process with a
+// huge argument list from slowing every snapshot.
+constexpr size_t MaxCommandBytes = 64 * 1024;
+constexpr std::string_view DeletedSuffix = " (deleted)";
+
+bool ParseNumber(std::string_view Text, long long& Value) {
+  if (Text.empty()) return false;
+  auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  return ec == std::errc() && end == Text.data() + Text.size();
+}
+
+std::string_view BaseName(std::string_view Path) {
+  const size_t slash = Path.rfind('/');
+  return slash == std::string_view::npos ? Path : Path.substr(slash + 1);
+}
+
+// What the snapshot needs from /proc/PID/stat.
+struct TStat {
+  std::string Name;
+  char State = '?';
+  long long ParentPID = 0;
+  long long Priority = 0;
+  long long Nice = 0;
+  long long Threads = 0;
+};
+
+// The name sits between the first "(" and the last ")" because it may itself
+// contain blanks and parentheses; the numeric fields follow it.
+bool ParseStat(const std::string& Text, TStat& Stat) {
+  const size_t open = Text.find('(');
+  const size_t close = Text.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return false;
+  Stat.Name = Text.substr(open + 1, close - open - 1);
+  std::vector<std::string_view> fields;  // fields[0] is the state, the stat file's third field
+  std::string_view rest(Text);
+  rest.remove_prefix(close + 1);
+  while (!rest.empty()) {
+    const size_t start = rest.find_first_not_of(" \n");
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    const size_t end = std::min(rest.find_first_of(" \n"), rest.size());
+    fields.push_back(rest.substr(0, end));
+    rest.remove_prefix(end);
+  }
+  if (fields.size() < 18 || fields[0].size() != 1) return false;
+  Stat.State = fields[0][0];
+  return ParseNumber(fields[1], Stat.ParentPID) && ParseNumber(fields[15], Stat.Priority) &&
+         ParseNumber(fields[16], Stat.Nice) && ParseNumber(fields[17], Stat.Threads);
+}
+
+// Real-time processes show a negative priority in the stat file; the others
+// are placed by their nice value into the usual priority classes.
+int BasePriority(const TStat& Stat) {
+  if (Stat.Priority < 0) return 24;
+  if (Stat.Nice < -10) return 13;
+  if (Stat.Nice < 0) return 10;
+  if (Stat.Nice == 0) return 8;
+  if (Stat.Nice <= 10) return 6;
+  return 4;
+}
+
+// The executable's path, or empty when it is unreadable, gone or too long.
+// The kernel marks a replaced or deleted executable with a suffix; the path
+// is kept only when it still names the very file the process runs.
+std::string ExecutablePath(const std::string& Dir) {
+  std::string target;
+  if (!ReadLink(Dir + "/exe", target) || target.empty() || target[0] != '/') return {};
+  if (target.ends_with(DeletedSuffix)) {
+    struct stat running {}, named {};
+    if (::stat((Dir + "/exe").c_str(), &running) != 0 || ::stat(target.c_str(), &named) != 0 ||
+        running.st_dev != named.st_dev || running.st_ino != named.st_ino)
+      return {};
+  }
+  if (Utf8Length(target) > MaxPathChars) return {};
+  return target;
+}
+
+// The kernel's name of a process is cut to 15 bytes. When it is that long,
+// the executable's name or the program name on the command line, if it
+// begins with those bytes, is the untruncated name.
+std::string ModuleName(const std::string& KernelName, const std::string& FileName,
+                       const std::string& Arguments) {
+  if (KernelName.size() >= KernelNameBytes) {
+    const std::string_view argv0(Arguments.c_str());  // up to the first NUL
+    for (std::string_view candidate : {BaseName(FileName), BaseName(argv0)})
+      if (candidate.size() > KernelName.size() && candidate.starts_with(KernelName))
+        return Utf8Truncate(std::string(candidate), MaxPathChars);
+  }
+  return Utf8Truncate(KernelName, MaxPathChars);
+}
+
+std::string JoinArguments(std::string Arguments) {
+  while (!Arguments.empty() && Arguments.back() == '\0') Arguments.pop_back();
+  std::replace(Arguments.begin(), Arguments.end(), '\0', ' ');
+  return Arguments;
+}
+
+std::vector<uint32_t> ProcessIds() {
+  std::vector<uint32_t> pids;
+  DIR* dir = ::opendir("/proc");
+  if (!dir) return pids;
+  while (const dirent* entry = ::readdir(dir)) {
+    long long pid = 0;
+    if (ParseNumber(entry->d_name, pid) && entry->d_name[0] != '-' && entry->d_name[0] != '+' && pid > 0 &&
+        pid <= UINT32_MAX)
+      pids.push_back(static_cast<uint32_t>(pid));
+  }
+  ::closedir(dir);
+  std::sort(pids.begin(), pids.end());
+  return pids;
+}
+
+}  // namespace
+
+std::vector<TProcessEntry> SnapshotProcesses() {
+  std::vector<TProcessEntry> result;
+  std::string text;
+  for (uint32_t pid : ProcessIds()) {
+    const std::string dir = "/proc/" + std::to_string(pid);
+    TStat stat;
+    // A process that has gone since the directory was listed has no stat file.
+    if (!ReadSmallFile(dir + "/stat", text, 4096) || !ParseStat(text, stat)) continue;
+    // Exited processes waiting for their parent have no executable or threads to report.
+    if (stat.State == 'Z' || stat.State == 'X') continue;
+
+    TProcessEntry& entry = result.emplace_back();
+    entry.PID = pid;
+    entry.ParentPID = static_cast<uint32_t>(stat.ParentPID);
+    entry.Threads = static_cast<int>(stat.Threads);
+    entry.Priority = BasePriority(stat);
+    entry.FileName = ExecutablePath(dir);
+    std::string arguments;
+    ReadSmallFile(dir + "/cmdline", arguments, MaxCommandBytes);
+    entry.Module = ModuleName(stat.Name, entry.FileName, arguments);
+    entry.Command = JoinArguments(std::move(arguments));
+  }
+  return result;
+}
+
+uint32_t GetCurrentProcessId() { return static_cast<uint32_t>(::getpid()); }
+
+bool FileExists(const std::string& Path) {
+  struct stat st {};
+  return !Path.empty() && ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}

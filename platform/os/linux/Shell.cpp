@@ -1,0 +1,143 @@
+#include "platform/os/Shell.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <thread>
+
+#include "platform/os/Com.h"
+
+extern char** environ;
+
+namespace {
+
+// The largest process identifier the kernel can hand out on any machine.
+constexpr uint32_t MaxProcessId = 4194304;
+
+// Releases the spawn attributes and file actions on every way out.
+struct TSpawnSetup {
+  posix_spawn_file_actions_t Actions;
+  posix_spawnattr_t Attributes;
+  bool Ready = false;
+
+  TSpawnSetup() {
+    if (::posix_spawn_file_actions_init(&Actions) != 0) return;
+    if (::posix_spawnattr_init(&Attributes) != 0) {
+      ::posix_spawn_file_actions_destroy(&Actions);
+      return;
+    }
+    Ready = true;
+  }
+  ~TSpawnSetup() {
+    if (!Ready) return;
+    ::posix_spawnattr_destroy(&Attributes);
+    ::posix_spawn_file_actions_destroy(&Actions);
+  }
+  TSpawnSetup(const TSpawnSetup&) = delete;
+  TSpawnSetup& operator=(const TSpawnSetup&) = delete;
+};
+
+// Starts Program with Args and gives its process identifier, or -1 with the
+// error number in LastError. The child gets the default disposition of every
+// signal and an empty signal mask, because ignored signals and blocked masks
+// would otherwise survive into a program that does not expect them.
+pid_t Spawn(const std::string& Program, const std::vector<std::string>& Args, bool Quiet, bool OwnSession) {
+  if (Program.empty()) {
+    SetLastError(ENOENT);
+    return -1;
+  }
+  TSpawnSetup setup;
+  if (!setup.Ready) {
+    SetLastError(ENOMEM);
+    return -1;
+  }
+  int rc = ::posix_spawn_file_actions_addopen(&setup.Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (rc == 0 && Quiet) {
+    rc = ::posix_spawn_file_actions_addopen(&setup.Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (rc == 0) rc = ::posix_spawn_file_actions_adddup2(&setup.Actions, STDOUT_FILENO, STDERR_FILENO);
+  }
+  // Files, sockets and pipes of ours that were opened without close-on-exec
+  // (by libraries we do not control) must not leak into the program.
+  if (rc == 0) rc = ::posix_spawn_file_actions_addclosefrom_np(&setup.Actions, STDERR_FILENO + 1);
+
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  // A session of its own keeps a started program alive when the terminal we
+  // were started from closes or sends an interrupt to our group.
+  if (OwnSession) flags |= POSIX_SPAWN_SETSID;
+  if (rc == 0) rc = ::posix_spawnattr_setsigmask(&setup.Attributes, &none);
+  if (rc == 0) rc = ::posix_spawnattr_setsigdefault(&setup.Attributes, &all);
+  if (rc == 0) rc = ::posix_spawnattr_setflags(&setup.Attributes, flags);
+
+  std::vector<char*> argv;
+  argv.reserve(Args.size() + 2);
+  argv.push_back(const_cast<char*>(Program.c_str()));
+  for (const std::string& arg : Args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = -1;
+  if (rc == 0) rc = ::posix_spawnp(&pid, Program.c_str(), &setup.Actions, &setup.Attributes, argv.data(), environ);
+  if (rc != 0) {
+    SetLastError(static_cast<uint32_t>(rc));
+    return -1;
+  }
+  return pid;
+}
+
+int WaitFor(pid_t Pid) {
+  int status = 0;
+  while (::waitpid(Pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return status;
+}
+
+// Collects a started program when it ends so that it does not linger as a
+// zombie. A waiting thread per program waits for that program alone, which
+// leaves the children that other parts of the program start to their own
+// waits; the programs the mixer starts are few.
+void CollectWhenDone(pid_t Pid) {
+  try {
+    std::thread([Pid] { WaitFor(Pid); }).detach();
+  } catch (const std::system_error&) {
+    // Without a thread the program stays a zombie until we exit; it still runs.
+  }
+}
+
+}  // namespace
+
+bool ShellRun(const std::string& Program, const std::vector<std::string>& Args, bool Show) {
+  const pid_t pid = Spawn(Program, Args, !Show, true);
+  if (pid < 0) return false;
+  CollectWhenDone(pid);
+  return true;
+}
+
+bool OpenURL(const std::string& Url) {
+  if (Url.empty() || Url[0] == '-') {
+    SetLastError(EINVAL);
+    return false;
+  }
+  return ShellRun("xdg-open", {Url}, false);
+}
+
+bool KillProcessById(uint32_t Pid, bool Force) {
+  // The kill program reads its argument as a signed number; an identifier
+  // beyond the kernel's range could turn into -1, which means every process.
+  if (Pid <= 1 || Pid > MaxProcessId || Pid == static_cast<uint32_t>(::getpid())) {
+    SetLastError(EINVAL);
+    return false;
+  }
+  const pid_t pid = Spawn("kill", {Force ? "-KILL" : "-TERM", std::to_string(Pid)}, true, false);
+  if (pid < 0) return false;
+  const int status = WaitFor(pid);
+  return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/os/FileIdentity.h"
+#include "tests/platform/os/TestFiles.h"
+
+using namespace ostest;
+
+namespace {
+
+// A PNG file of Width x Height pixels whose colours Rgba gives (0xRRGGBBAA),
+// stored uncompressed so that the test needs no image library.
+std::string MakePng(int Width, int Height, const std::function<uint32_t(int, int)>& Rgba) {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  auto be32 = [](std::string& s, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+  };
+  auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+    be32(out, static_cast<uint32_t>(data.size()));
+    const std::string body = type + data;
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : body) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    out += body;
+    be32(out, crc ^ 0xFFFFFFFFu);
+  };
+  std::string raw;
+  for (int y = 0; y < Height; ++y) {
+    raw += '\0';  // no filter
+    for (int x = 0; x < Width; ++x) be32(raw, Rgba(x, y));
+  }
+  std::string zlib = "\x78\x01";
+  for (size_t pos = 0; pos == 0 || pos < raw.size(); pos += 65535) {
+    const size_t len = std::min<size_t>(65535, raw.size() - pos);
+    zlib += static_cast<char>(pos + len >= raw.size() ? 1 : 0);
+    zlib += static_cast<char>(len & 0xFF);
+    zlib += static_cast<char>(len >> 8);
+    zlib += static_cast<char>(~len & 0xFF);
+    zlib += static_cast<char>((~len >> 8) & 0xFF);
+    zlib += raw.substr(pos, len);
+  }
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  be32(zlib, (b << 16) | a);
+
+  std::string header;
+  be32(header, static_cast<uint32_t>(Width));
+  be32(header, static_cast<uint32_t>(Height));
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA
+  std::string png = "\x89PNG\r\n\x1a\n";
+  chunk(png, "IHDR", header);
+  chunk(png, "IDAT", zlib);
+  chunk(png, "IEND", "");
+  return png;
+}
+
+std::string SolidPng(int Size, uint32_t Rgba) {
+  return MakePng(Size, Size, [=](int, int) { return Rgba; });
+}
+
+// A private set of data folders, configuration and PATH, so that only the
+// entries and icons a test writes are seen.
+class FileIdentityTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Env.Set("HOME", Dir / "home");
+    Env.Set("XDG_DATA_HOME", Dir / "user");
+    Env.Set("XDG_DATA_DIRS", (Dir / "sys1") + ":" + (Dir / "sys2"));
+    Env.Set("XDG_CONFIG_HOME", Dir / "config");
+    Env.Set("XDG_CONFIG_DIRS", Dir / "etc");
+    const char* path = std::getenv("PATH");
+    Env.Set("PATH", (Dir / "bin") + ":" + (path ? path : "/usr/bin:/bin"));
+  }
+
+  // An executable file (its content does not matter) at Relative.
+  std::string Program(const std::string& Relative) {
+    const std::string path = Dir.Write(Relative, "#!/bin/sh\n");
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+  }
+  void Entry(const std::string& Relative, const std::string& Text) { Dir.Write(Relative, Text); }
+  static std::string App(const std::string& Name, const std::string& Exec, const std::string& Extra = "") {
+    return "[Desktop Entry]\nType=Application\nName=" + Name + "\nExec=" + Exec + "\n" + Extra;
+  }
+
+  TTempDir Dir;
+  TScopedEnv Env;
+};
+
+TEST_F(FileIdentityTest, DescriptionComesFromTheEntryThatRunsTheExecutable) {
+  const std::string envApp = Program("opt/env-app");
+  const std::string quoted = Program("opt/My App/app \"bin\"");
+  const std::string tryTarget = Program("opt/try-target");
+  const std::string bare = Program("bin/bare-tool");
+  const std::string linkTarget = Program("opt/real-tool");
+  fs::create_symlink(linkTarget, Dir / "bin/linked-tool");
+  const std::string localized = Program("opt/localized");
+  const std::string subfolder = Program("opt/in-subfolder");
+  const std::string byName = Program("opt/base-only");
+  const std::string linkType = Program("opt/link-type");
+  const std::string unrelated = Program("opt/unrelated");
+  const std::string noDisplay = Program("opt/no-display");
+
+  Entry("sys1/applications/env.desktop",
+        App("Env App", "env LANG=C FOO=\"a b\" -u BAR " + envApp + " --flag %U"));
+  Entry("sys1/applications/quoted.desktop",
+        App("Quoted App", "\"" + (Dir / "opt/My App/app \\\\\"bin\\\\\"") + "\" %f"));
+  Entry("sys1/applications/try.desktop", App("Try App", "launcher-not-installed", "TryExec=" + tryTarget + "\n"));
+  Entry("sys1/applications/bare.desktop", App("Bare Tool", "bare-tool"));
+  Entry("sys1/applications/linked.desktop", App("Linked Tool", "linked-tool --go"));
+  Entry("sys1/applications/localized.desktop",
+        "[Desktop Entry]\nName[de]=Lokal\nType=Application\nName = Local App\nExec=" + localized +
+            "\n[Desktop Action other]\nName=Action Name\n");
+  Entry("sys2/applications/vendor/sub.desktop", App("Sub App", subfolder));
+  Entry("sys1/applications/by-name.desktop", App("Base Match", "/elsewhere/bin/base-only"));
+  Entry("sys1/applications/link-type.desktop",
+        "[Desktop Entry]\nType=Link\nName=Not An App\nExec=" + linkType + "\nURL=https://example.org\n");
+  Entry("sys1/applications/escaped.desktop", App("Line\\sWith\\\\Escapes", unrelated));
+  Entry("sys1/applications/no-display.desktop", App("Not In Menus", noDisplay, "NoDisplay=true\n"));
+  // Broken files are skipped without hiding the entries around them.
+  const char junk[] = "\x89\x00\xff[Desktop Entry\nType=Application\nName=Junk\nExec=";
+  Entry("sys1/applications/aaa-binary.desktop", std::string(junk, sizeof junk - 1) + bare);
+  Entry("sys1/applications/aab-open-quote.desktop", App("Open Quote", "\"" + bare));
+  Entry("sys1/applications/aac-no-group.desktop", "Type=Application\nName=No Group\nExec=" + bare + "\n");
+
+  const struct {
+    const char* Label;
+    std::string FileName;
+    std::string Expected;
+  } cases[] = {
+      {"env prefix with settings and options", envApp, "Env App"},
+      {"quoted path with blanks and quotes", quoted, "Quoted App"},
+      {"TryExec", tryTarget, "Try App"},
+      {"bare name found in PATH", bare, "Bare Tool"},
+      {"bare name whose file is a link", linkTarget, "Linked Tool"},
+      {"untranslated name only", localized, "Local App"},
+      {"entry in a subfolder", subfolder, "Sub App"},
+      {"same file name elsewhere", byName, "Base Match"},
+      {"escapes in the name", unrelated, "Line With\\Escapes"},
+      {"kept out of menus, still describes", noDisplay, "Not In Menus"},
+      {"not an application", linkType, ""},
+      {"no entry", Program("opt/nothing-runs-me"), ""},
+      {"empty file name", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetExecutableDescription(c.FileName), c.Expected) << c.Label;
+}
+
+TEST_F(FileIdentityTest, EarlierDataFoldersWin) {
+  const std::string replaced = Program("opt/replaced");
+  const std::string replacement = Program("opt/replacement");
+  const std::string removed = Program("opt/removed");
+  const std::string twoIds = Program("opt/two-ids");
+  const std::string exact = Program("opt/exact/tool");
+
+  // The user's entry replaces the system's of the same identifier, even when
+  // it runs another program or is hidden; the identifier of an entry in a
+  // subfolder joins the folder and the file name with '-'.
+  Entry("sys1/applications/replaced.desktop", App("System Copy", replaced));
+  Entry("user/applications/replaced.desktop", App("User Copy", replacement));
+  Entry("sys1/applications/vendor-removed.desktop", App("Removed App", removed));
+  Entry("user/applications/vendor/removed.desktop", App("Removed App", removed, "Hidden=true\n"));
+  // Different identifiers: folder order decides, not the file names.
+  Entry("sys2/applications/a.desktop", App("Second Folder", twoIds));
+  Entry("sys1/applications/z.desktop", App("First Folder", twoIds));
+  // An entry naming the very file beats an earlier one that only shares its name.
+  Entry("user/applications/name-only.desktop", App("Name Only", "/somewhere/else/tool"));
+  Entry("sys2/applications/exact.desktop", App("Exact File", exact));
+
+  EXPECT_EQ(GetExecutableDescription(replaced), "");
+  EXPECT_EQ(GetExecutableDescription(replacement), "User Copy");
+  EXPECT_EQ(GetExecutableDescription(removed), "");
+  EXPECT_EQ(GetExecutableDescription(twoIds), "First Folder");
+  EXPECT_EQ(GetExecutableDescription(exact), "Exact File");
+}
+
+TEST_F(FileIdentityTest, NewEntriesAndChangedFoldersAreSeen) {
+  const std::string program = Program("opt/late");
+  EXPECT_EQ(GetExecutableDescription(program), "");
+  Entry("sys2/applications/late.desktop", App("Late App", program));
+  EXPECT_EQ(GetExecutableDescription(program), "Late App");
+  Entry("sys1/applications/early.desktop", App("Earlier App", program));
+  EXPECT_EQ(GetExecutableDescription(program), "Earlier App");
+  fs::remove(Dir / "sys1/applications/early.desktop");
+  EXPECT_EQ(GetExecutableDescription(program), "Late App");
+  Env.Set("XDG_DATA_DIRS", Dir / "sys1");
+  EXPECT_EQ(GetExecutableDescription(program), "");
+}
+
+// The icon tests use a theme of their own and the fallback theme, both in
+// the test's data folders, and the user's theme named in the toolkit settings.
+class IconTest : public FileIdentityTest {
+ protected:
+  void SetUp() override {
+    FileIdentityTest::SetUp();
+    Dir.Write("config/gtk-3.0/settings.ini", "[Settings]\ngtk-icon-theme-name=Test Theme\n");
+    Dir.Write("sys1/icons/Test Theme/index.theme",
+              "[Icon Theme]\nName=Test\nInherits=hicolor\nDirectories=32x32/apps\n\n"
+              "[32x32/apps]\nSize=32\nType=Fixed\n");
+    Dir.Write("sys2/icons/hicolor/index.theme",
+              "[Icon Theme]\nName=Hicolor\nDirectories=16x16/apps,32x32/apps,48x48/apps,scalable/apps\n\n"
+              "[16x16/apps]\nSize=16\nType=Fixed\n\n[32x32/apps]\nSize=32\nType=Fixed\n\n"
+              "[48x48/apps]\nSize=48\nType=Fixed\n\n"
+              "[scalable/apps]\nSize=48\nType=Scalable\nMinSize=8\nMaxSize=512\n");
+  }
+
+  // An executable whose entry names Icon.
+  std::string WithIcon(const std::string& Name, const std::string& Icon) {
+    const std::string program = Program("opt/" + Name);
+    Entry("sys1/applications/" + Name + ".desktop", App(Name, program, "Icon=" + Icon + "\n"));
+    return program;
+  }
+};
+
+TEST_F(IconTest, IconsResolveThroughTheThemesAndLoadWithAlpha) {
+  // Half-transparent red, at a size the test asks to shrink.
+  Dir.Write("sys2/icons/hicolor/48x48/apps/red.png", SolidPng(48, 0xFF000080));
+  Dir.Write("sys2/icons/hicolor/16x16/apps/red.png", SolidPng(16, 0x00FF00FF));
+  // Only small: kept at its size; top half opaque blue, bottom clear.
+  Dir.Write("sys2/icons/hicolor/16x16/apps/small.png",
+            MakePng(16, 16, [](int, int y) { return y < 8 ? 0x0000FFFFu : 0u; }));
+  // The user's theme wins over the fallback theme.
+  Dir.Write("sys1/icons/Test Theme/32x32/apps/themed.png", SolidPng(32, 0x00FF00FF));
+  Dir.Write("sys2/icons/hicolor/32x32/apps/themed.png", SolidPng(32, 0xFF0000FF));
+  Dir.Write("sys2/icons/hicolor/scalable/apps/vector.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+            "<rect width=\"16\" height=\"16\" fill=\"#00ff00\"/></svg>");
+  Dir.Write("sys1/pixmaps/pix.xpm",
+            "/* XPM */\nstatic char *pix[] = {\n\"4 4 2 1\",\n\"  c None\",\n\". c #0000FF\",\n"
+            "\"....\",\n\"....\",\n\"    \",\n\"    \"};\n");
+  const std::string absolute = Dir.Write("images/absolute.png", SolidPng(8, 0xFFFFFFFF));
+
+  const struct {
+    const char* Label;
+    std::string Icon;
+    int Size;
+    int Width;
+    std::vector<std::tuple<int, int, uint32_t>> Pixels;  // x, y, premultiplied ARGB
+  } cases[] = {
+      {"nearest larger size, shrunk", "red", 32, 32, {{0, 0, 0x80800000u}, {31, 31, 0x80800000u}}},
+      {"exact size", "red", 16, 16, {{5, 5, 0xFF00FF00u}}},
+      {"smaller image kept", "small", 32, 16, {{0, 0, 0xFF0000FFu}, {15, 15, 0u}}},
+      {"user's theme first", "themed", 32, 32, {{3, 3, 0xFF00FF00u}}},
+      {"vector image drawn at size", "vector", 24, 24, {{12, 12, 0xFF00FF00u}}},
+      {"name with extension", "red.png", 48, 48, {{0, 0, 0x80800000u}}},
+      {"pixmap folder", "pix", 32, 4, {{0, 0, 0xFF0000FFu}, {3, 3, 0u}}},
+      {"absolute path", absolute, 32, 8, {{7, 7, 0xFFFFFFFFu}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TRawImage icon;
+    ASSERT_TRUE(GetExecutableIcon(WithIcon("app-" + std::to_string(&c - cases), c.Icon), c.Size, icon));
+    EXPECT_EQ(icon.Width, c.Width);
+    EXPECT_EQ(icon.Height, c.Width);
+    ASSERT_EQ(icon.Pixels.size(), static_cast<size_t>(icon.Width * icon.Height));
+    for (const auto& [x, y, argb] : c.Pixels) EXPECT_EQ(icon.Pixel(x, y), argb) << x << "," << y;
+  }
+}
+
+TEST_F(IconTest, MissingOrBrokenIconsGiveNothing) {
+  const std::string png = SolidPng(48, 0xFF0000FF);
+  Dir.Write("sys2/icons/hicolor/48x48/apps/garbage.png", "this is not an image at all");
+  Dir.Write("sys2/icons/hicolor/48x48/apps/truncated.png", png.substr(0, png.size() / 2));
+  Dir.Write("sys2/icons/hicolor/48x48/apps/wrong-header.png", "\x89PNG\r\n\x1a\n" + std::string(40, '\xff'));
+  const std::string noIcon = Program("opt/no-icon");
+  Entry("sys1/applications/no-icon.desktop", App("No Icon", noIcon));
+
+  const struct {
+    const char* Label;
+    std::string FileName;
+  } cases[] = {
+      {"not an image", WithIcon("garbage", "garbage")},
+      {"cut short", WithIcon("truncated", "truncated")},
+      {"damaged header", WithIcon("wrong-header", "wrong-header")},
+      {"icon not installed", WithIcon("missing", "missing")},
+      {"entry without icon", noIcon},
+      {"no entry", Program("opt/orphan")},
+  };
+  for (const auto& c : cases) {
+    TRawImage icon;
+    icon.Width = 7;
+    EXPECT_FALSE(GetExecutableIcon(c.FileName, 32, icon)) << c.Label;
+    EXPECT_EQ(icon.Width, 7) << c.Label;
+  }
+  TRawImage icon;
+  EXPECT_FALSE(GetExecutableIcon(noIcon, 0, icon));
+}
+
+}  // namespace
