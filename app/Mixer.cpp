@@ -1,0 +1,289 @@
+#include "app/Mixer.h"
+
+#include <cstdio>
+
+#include "platform/core/Application.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Math.h"
+#include "platform/os/Locale.h"
+#include "platform/os/Processes.h"
+
+namespace {
+// Balances CoInitialize on every way out of a scope.
+struct TComScope {
+  TComScope() { CoInitialize(nullptr); }
+  ~TComScope() { CoUninitialize(); }
+};
+
+int64_t ToPosition(float Level) { return Round(static_cast<double>(Level) * VolumeScale); }
+}  // namespace
+
+const TClassInfo& TMixer::StaticClass() {
+  static const TClassInfo info = TClassBuilder<TMixer>("TMixer").Build();
+  return info;
+}
+
+TMixer::TMixer(IMixerRows& Rows) : FRows(Rows) {}
+
+TMixer::~TMixer() = default;
+
+void TMixer::FormCreate() {
+  FSystemAudioManager = std::make_unique<TSystemAudioManager>();
+  Guarded([this] { CompleteUpdate(); });
+}
+
+void TMixer::UpdateDataTimer(TObject*) {
+  if (!FRows.IsShowing()) return;
+  Guarded([this] {
+    // Without a device at start-up, or after the service came back, the
+    // master wrapper may be empty: look for the device again.
+    if (!FSystemAudioManager || !FSystemAudioManager->HasEndpoint())
+      FSystemAudioManager = std::make_unique<TSystemAudioManager>();
+    // After an outage every row is named and given its icon anew at once,
+    // not at the next periodic refresh.
+    if (FAudioLost)
+      CompleteUpdate();
+    else
+      RelativeUpdate();
+  });
+}
+
+// An update that fails because the audio service is gone would otherwise
+// raise on every tick, and each would show the same message every 500 ms.
+// The loss is reported once; the timer keeps trying and the next update
+// that succeeds ends the loss. A failure while the master volume still
+// answers is a session that ended mid-update: the next tick sorts it out.
+template <class F>
+void TMixer::Guarded(F Update) {
+  try {
+    Update();
+    if (FAudioLost) {
+      FAudioLost = false;
+      if (OnAudioRestored) OnAudioRestored(this);
+    }
+  } catch (const EOSError& e) {
+    if (FAudioLost) return;
+    try {
+      if (FSystemAudioManager && FSystemAudioManager->HasEndpoint()) {
+        FSystemAudioManager->Volume();
+        return;
+      }
+    } catch (const EOSError&) {
+    }
+    FAudioLost = true;
+    if (OnAudioLost)
+      OnAudioLost(e.Message());
+    else
+      Application().HandleException(this);
+  }
+}
+
+void TMixer::CompleteUpdate() {
+  LoadMixers();
+  LoadAppList();
+  UpdateVisualList();
+  LoadAudio();
+}
+
+void TMixer::RelativeUpdate() {
+  LoadMixers();
+  ++FUpdateCounter;
+  if (FUpdateCounter >= 4 || MixerCount() != static_cast<int>(FAppAudioManagers.size())) {
+    FUpdateCounter = 0;
+    LoadAppList();
+    UpdateVisualList();
+  }
+  LoadAudio();
+}
+
+void TMixer::LoadMixers() {
+  TComScope com;
+  TComPtr<IMMDeviceEnumerator> enumerator;
+  if (FAILED(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER, IID_IMMDeviceEnumerator,
+                              enumerator.PutVoid())))
+    return;
+  TComPtr<IMMDevice> device;
+  if (FAILED(enumerator->GetDefaultAudioEndpoint(eRender, eMultimedia, device.Put()))) return;
+  TComPtr<IAudioSessionManager2> manager;
+  if (FAILED(device->Activate(IID_IAudioSessionManager2, CLSCTX_INPROC_SERVER, nullptr, manager.PutVoid()))) return;
+  TComPtr<IAudioSessionEnumerator> sessions;
+  if (FAILED(manager->GetSessionEnumerator(sessions.Put()))) return;
+  int count = 0;
+  if (FAILED(sessions->GetCount(&count)) || count < 0) return;
+
+  FAppAudioManagers.clear();
+  FAppAudioManagers.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    TComPtr<IAudioSessionControl> control;
+    if (FAILED(sessions->GetSession(i, control.Put()))) continue;
+    TComPtr<IAudioSessionControl2> control2;
+    if (FAILED(control->QueryInterface(IID_IAudioSessionControl2, control2.PutVoid()))) continue;
+    auto manager2 = std::make_unique<TAppAudioManager>();
+    manager2->SetSessionControl2(std::move(control2));
+    manager2->LoadVolumeController();
+    FAppAudioManagers[static_cast<size_t>(i)] = std::move(manager2);
+  }
+}
+
+void TMixer::LoadAppList() {
+  TProcessList fresh;
+  GetProcessList(fresh);
+  FProcessList = std::move(fresh);
+}
+
+void TMixer::UpdateVisualList() {
+  int d = static_cast<int>(FAppAudioManagers.size()) - MixerCount();
+  for (; d > 0; --d) FRows.AddMixerRow();
+  for (; d < 0; ++d) FRows.DeleteMixerRow();
+  // Rows that were removed start afresh if they are created again.
+  if (FShown.size() > static_cast<size_t>(MixerCount()) + 1) FShown.resize(static_cast<size_t>(MixerCount()) + 1);
+
+  for (int n = 1; n <= MixerCount(); ++n) {
+    IMixerRow* row = FRows.Row(n);
+    if (!row) continue;
+    TAppAudioManager* m = Target(n);
+    if (!m) {
+      // A session whose control could not be had: nothing to name it by.
+      row->SetNameText("Unknown device");
+      row->SetIconGlyph(AppFallbackGlyph);
+      continue;
+    }
+    const std::string name = m->DisplayName();
+    const bool systemSounds = name == SystemSoundsName;
+    if (!name.empty())
+      row->SetNameText(systemSounds ? "System Sounds" : name);
+    else
+      row->SetNameText(GetAppName(m->ProcessID()));
+    if (!systemSounds)
+      LoadAppIcon(m->ProcessID(), *row);
+    else
+      row->SetIconGlyph(SystemSoundsGlyph);
+  }
+}
+
+// A changed position runs VolumeChange, which writes the level back, couples
+// the mute state and reloads the rows again; that nesting ends once
+// positions stop changing.
+//
+// A row showing a target for the first time (the window has just opened, the
+// row is new, or the session list shifted so that the row now stands for
+// another session) moves its slider without the level having changed.
+// Coupling mute to that movement would unmute every muted application with a
+// level above 0 just because the mixer was opened or another application
+// went away. Such a first showing is therefore only shown.
+void TMixer::LoadAudio() {
+  if (IMixerRow* master = FRows.Row(0)) {
+    ShowPosition(*master, "master", ToPosition(FSystemAudioManager->Volume()));
+    master->SetStateEnabled(FSystemAudioManager->Mute());
+  }
+  for (int n = 1; n <= MixerCount(); ++n) {
+    IMixerRow* row = FRows.Row(n);
+    TAppAudioManager* m = Target(n);
+    if (!row || !m) continue;
+    ShowPosition(*row, m->SessionIdentifier(), ToPosition(m->Volume()));
+    row->SetStateEnabled(m->Mute());
+  }
+}
+
+void TMixer::ShowPosition(IMixerRow& Row, const std::string& Identity, int64_t Position) {
+  const size_t tag = static_cast<size_t>(Row.Tag());
+  if (FShown.size() <= tag) FShown.resize(tag + 1);
+  if (FShown[tag] == Identity) {
+    Row.SetPosition(Position);
+    return;
+  }
+  FShown[tag] = Identity;
+  const int outer = FQuietRow;
+  FQuietRow = Row.Tag();
+  try {
+    Row.SetPosition(Position);
+  } catch (...) {
+    FQuietRow = outer;
+    throw;
+  }
+  FQuietRow = outer;
+}
+
+TAppAudioManager* TMixer::Target(int Index) const {
+  if (Index < 1 || Index > static_cast<int>(FAppAudioManagers.size())) return nullptr;
+  return FAppAudioManagers[static_cast<size_t>(Index - 1)].get();
+}
+
+bool TMixer::GetMuteAt(int Index) {
+  if (Index == 0) return FSystemAudioManager->Mute();
+  TAppAudioManager* m = Target(Index);
+  return m && m->Mute();
+}
+
+void TMixer::SetMuteAt(bool Value, int Index) {
+  if (Index == 0)
+    FSystemAudioManager->SetMute(Value);
+  else if (TAppAudioManager* m = Target(Index))
+    m->SetMute(Value);
+  LoadAudio();
+}
+
+void TMixer::SetVolumeAt(int Index, float Value) {
+  if (Index == 0)
+    FSystemAudioManager->SetVolume(Value);
+  else if (TAppAudioManager* m = Target(Index))
+    m->SetVolume(Value);
+  LoadAudio();
+}
+
+void TMixer::VolumeChange(IMixerRow& Sender) {
+  const int tag = Sender.Tag();
+  if (tag == FQuietRow) return;
+  // Computed in double and stored as the service's 32-bit level.
+  SetVolumeAt(tag, static_cast<float>(static_cast<double>(Sender.Position()) / VolumeScale));
+  const bool muted = GetMuteAt(tag);
+  const int64_t position = Sender.Position();
+  if ((muted && position > 0) || (!muted && position == 0)) SetMuteAt(!muted, tag);
+}
+
+void TMixer::MuteChange(IMixerRow& Sender) { SetMuteAt(!Sender.StateEnabled(), Sender.Tag()); }
+
+std::string TMixer::ShortIntValue(int64_t Position) {
+  const int64_t k = Round(static_cast<double>(Position) / 1000.0);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.15g", static_cast<double>(k) / 10.0);
+  std::string text = buf;
+  const char separator = DecimalSeparator();
+  for (char& c : text)
+    if (c == '.') c = separator;
+  return text;
+}
+
+std::string TMixer::GetAppName(uint32_t ProcessID) const {
+  std::string result;
+  for (const TProcess& p : FProcessList) {
+    if (p.PID != ProcessID) continue;
+    if (FileExists(p.FileName)) {
+      try {
+        result = GetFileDescription(p.FileName);
+      } catch (...) {
+        // A name lookup never reaches the user; the file name follows.
+      }
+    }
+    if (result.empty()) result = p.Module;
+  }
+  return result.empty() ? "Unknown device" : result;
+}
+
+void TMixer::LoadAppIcon(uint32_t ProcessID, IMixerRow& Row) const {
+  bool found = false;
+  for (const TProcess& p : FProcessList) {
+    if (p.PID != ProcessID || !FileExists(p.FileName)) continue;
+    try {
+      std::unique_ptr<TRawImage> icon = p.GetIcon();
+      if (icon) {
+        Row.SetIconPicture(std::shared_ptr<const TRawImage>(std::move(icon)));
+        found = true;
+      }
+    } catch (...) {
+      // A failed icon leaves the glyph.
+    }
+  }
+  if (!found) Row.SetIconGlyph(AppFallbackGlyph);
+}

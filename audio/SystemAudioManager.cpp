@@ -1,0 +1,69 @@
+#include "audio/SystemAudioManager.h"
+
+#include "platform/core/ClassBuilder.h"
+#include "platform/os/OSError.h"
+
+namespace {
+void Check(HRESULT hr) {
+  if (FAILED(hr)) RaiseOSError(static_cast<uint32_t>(hr));
+}
+}  // namespace
+
+const TClassInfo& TSystemAudioManager::StaticClass() {
+  static const TClassInfo info = TClassBuilder<TSystemAudioManager>("TSystemAudioManager").Build();
+  return info;
+}
+
+TComPtr<IAudioEndpointVolume> GetEndpointVolume() {
+  TComPtr<IMMDeviceEnumerator> enumerator;
+  if (FAILED(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER, IID_IMMDeviceEnumerator,
+                              enumerator.PutVoid())))
+    return {};
+  TComPtr<IMMDevice> device;
+  if (FAILED(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.Put()))) return {};
+  TComPtr<IAudioEndpointVolume> volume;
+  if (FAILED(device->Activate(IID_IAudioEndpointVolume, CLSCTX_INPROC_SERVER, nullptr, volume.PutVoid()))) return {};
+  return volume;
+}
+
+TSystemAudioManager::TSystemAudioManager() : FVolumeIntSys(GetEndpointVolume()) {}
+
+IAudioEndpointVolume* TSystemAudioManager::Endpoint() const {
+  // Without a device every call fails the way a vanished device does.
+  if (!FVolumeIntSys) RaiseOSError(static_cast<uint32_t>(E_NOTFOUND));
+  return FVolumeIntSys.Get();
+}
+
+float TSystemAudioManager::Volume() const {
+  float v = 0;
+  Check(Endpoint()->GetMasterVolumeLevelScalar(&v));
+  return v;
+}
+
+void TSystemAudioManager::SetVolume(float Value) { Check(Endpoint()->SetMasterVolumeLevelScalar(Value, nullptr)); }
+
+float TSystemAudioManager::VolumeNonScalar() const {
+  float v = 0;
+  Check(Endpoint()->GetMasterVolumeLevel(&v));
+  return v;
+}
+
+void TSystemAudioManager::SetVolumeNonScalar(float Value) { Check(Endpoint()->SetMasterVolumeLevel(Value, nullptr)); }
+
+bool TSystemAudioManager::Mute() const {
+  BOOL m = 0;
+  Check(Endpoint()->GetMute(&m));
+  return m != 0;
+}
+
+void TSystemAudioManager::SetMute(bool Value) { Check(Endpoint()->SetMute(Value ? 1 : 0, nullptr)); }
+
+uint32_t TSystemAudioManager::Channels() const {
+  uint32_t n = 0;
+  Check(Endpoint()->GetChannelCount(&n));
+  return n;
+}
+
+void TSystemAudioManager::VolumeUp() { Check(Endpoint()->VolumeStepUp(nullptr)); }
+
+void TSystemAudioManager::VolumeDown() { Check(Endpoint()->VolumeStepDown(nullptr)); }

@@ -1,0 +1,145 @@
+// The mixer's update logic against a real audio server: rows follow the
+// server's streams, and the server follows the rows.
+
+#include <gtest/gtest.h>
+
+#include "app/Mixer.h"
+#include "platform/os/pulse/PulseAudioBackend.h"
+#include "support/AudioServer.h"
+#include "support/HeadlessRows.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+class MixerOnServer : public TAudioServerTest {
+ protected:
+  void SetUp() override {
+    TAudioServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // A backend of our own: the server's address is this test's.
+    SetAudioBackend(CreatePulseAudioBackend());
+    CoInitialize(nullptr);
+    Rows.OnVolumeChange = [this](IMixerRow& Row) { Mixer->VolumeChange(Row); };
+    Mixer = std::make_unique<TMixer>(Rows);
+    Mixer->OnAudioLost = [this](const std::string& Message) { Lost.push_back(Message); };
+  }
+  void TearDown() override {
+    Mixer.reset();
+    CoUninitialize();
+    SetAudioBackend(nullptr);
+    TAudioServerTest::TearDown();
+  }
+
+  void Tick(int Times = 1) {
+    for (int i = 0; i < Times; ++i) Mixer->UpdateDataTimer(nullptr);
+  }
+  // Ticks until Predicate holds (the server's notices arrive asynchronously).
+  bool TickUntil(const std::function<bool()>& Predicate, int MaxTicks = 20) {
+    for (int i = 0; i < MaxTicks; ++i) {
+      Tick();
+      if (Predicate()) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+  // Starts the streams one after the other, so that the server lists them in this order.
+  void PlayAndWait(const std::vector<std::string>& Clients) {
+    for (const auto& c : Clients) {
+      Streams.push_back(Server->PlayStream(c));
+      ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInput(c).has_value(); }, 20s)) << c;
+    }
+  }
+  // A position as near to Percent as the server's volume steps allow
+  // (one step of the server is about 15 positions).
+  static bool Near(int64_t Position, int Percent) { return std::abs(Position - Percent * 10000) < 20; }
+
+  THeadlessRows Rows;
+  std::unique_ptr<TMixer> Mixer;
+  std::vector<TServerStream> Streams;
+  std::vector<std::string> Lost;
+};
+}  // namespace
+
+TEST_F(MixerOnServer, RowsFollowTheStreamsAndTheirLevels) {
+  PlayAndWait({"Music", "Video", "Game"});
+  Mixer->FormCreate();
+  EXPECT_EQ(Rows.Names(), (std::vector<std::string>{"Music", "Video", "Game"}));
+
+  // Moving a row's slider sets that stream's volume on the server.
+  Rows.Get(2)->SetPosition(250000);
+  EXPECT_EQ(Server->SinkInput("Video")->Percent(), 25);
+  EXPECT_EQ(Server->SinkInput("Music")->Percent(), 100);
+
+  // Changes made with pactl show at the next tick.
+  Server->Pactl({"set-sink-input-volume", std::to_string(Server->SinkInput("Game")->Index), "40%"});
+  Server->Pactl({"set-sink-input-mute", std::to_string(Server->SinkInput("Music")->Index), "1"});
+  EXPECT_TRUE(TickUntil([&] { return Near(Rows.Get(3)->Position(), 40) && Rows.Get(1)->StateEnabled(); }));
+  EXPECT_TRUE(Server->SinkInput("Music")->Mute) << "a mute from outside stays";
+
+  // A mute click reaches the server.
+  Mixer->MuteChange(*Rows.Get(1));
+  EXPECT_FALSE(Server->SinkInput("Music")->Mute);
+
+  // A stream that ends removes the last row at the next tick.
+  Server->StopStream(Streams[2]);
+  EXPECT_TRUE(TickUntil([&] { return Rows.MixerCount() == 2; }, 3));
+  EXPECT_EQ(Rows.Names(), (std::vector<std::string>{"Music", "Video"}));
+  EXPECT_TRUE(Lost.empty());
+}
+
+TEST_F(MixerOnServer, TheMasterRowFollowsTheDefaultSink) {
+  Mixer->FormCreate();
+  Server->Pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%"});
+  EXPECT_TRUE(TickUntil([&] { return Near(Rows.Get(0)->Position(), 30); }));
+  Server->Pactl({"set-sink-mute", "@DEFAULT_SINK@", "1"});
+  EXPECT_TRUE(TickUntil([&] { return Rows.Get(0)->StateEnabled(); }));
+  // And the other way: the master slider sets the sink.
+  Mixer->MuteChange(*Rows.Get(0));
+  Rows.Get(0)->SetPosition(650000);
+  EXPECT_EQ(Server->DefaultSink().Percent(), 65);
+  EXPECT_FALSE(Server->DefaultSink().Mute);
+}
+
+TEST_F(MixerOnServer, AnEventSoundShowsUpAsTheSystemSoundsRow) {
+  PlayAndWait({"Music"});
+  Mixer->FormCreate();
+  EXPECT_EQ(Rows.Names(), (std::vector<std::string>{"Music"}));
+  Streams.push_back(Server->PlayEventSound());
+  ASSERT_TRUE(TickUntil([&] { return Rows.MixerCount() == 2; }));
+  EXPECT_EQ(Rows.Names(), (std::vector<std::string>{"System Sounds", "Music"}));
+  EXPECT_EQ(Rows.Get(1)->Glyph, SystemSoundsGlyph);
+}
+
+TEST_F(MixerOnServer, AServerRestartIsReportedOnceAndTheRowsComeBack) {
+  PlayAndWait({"Music"});
+  Mixer->FormCreate();
+  ASSERT_EQ(Rows.MixerCount(), 1);
+  Server->Stop();
+  Tick(4);
+  EXPECT_EQ(Lost.size(), 1u);
+  ASSERT_TRUE(Server->Start());
+  Streams.clear();
+  PlayAndWait({"Radio", "Podcast"});
+  // Within two ticks once the server answers (the backend waits a little
+  // between connection attempts, hence the pause).
+  std::this_thread::sleep_for(300ms);
+  Tick(2);
+  EXPECT_EQ(Rows.Names(), (std::vector<std::string>{"Radio", "Podcast"}));
+  EXPECT_FALSE(Mixer->AudioLost());
+  EXPECT_EQ(Lost.size(), 1u);
+  Rows.Get(1)->SetPosition(500000);
+  EXPECT_EQ(Server->SinkInput("Radio")->Percent(), 50);
+}
+
+TEST_F(MixerOnServer, WithNoServerAtAllTheMixerStartsAndSaysSoOnce) {
+  Server->Stop();
+  Mixer->FormCreate();
+  Tick(3);
+  EXPECT_EQ(Rows.MixerCount(), 0);
+  EXPECT_EQ(Lost.size(), 1u);
+  ASSERT_TRUE(Server->Start());
+  std::this_thread::sleep_for(300ms);
+  Server->Pactl({"set-sink-volume", "@DEFAULT_SINK@", "20%"});
+  EXPECT_TRUE(TickUntil([&] { return Near(Rows.Get(0)->Position(), 20); }));
+  EXPECT_FALSE(Mixer->AudioLost());
+}
