@@ -263,7 +263,12 @@ class TApplicationIndex {
   void Add(const TDesktopEntry& Entry) {
     const size_t index = FApps.size();
     FApps.push_back({Entry.Name, Entry.Icon});
-    for (const std::string& program : {ExecProgram(Entry.Exec), Entry.TryExec}) {
+    std::string exec = ExecProgram(Entry.Exec);
+    // An entry that starts a script or another program through a shell, an
+    // interpreter or a launcher runs as that interpreter, which also runs
+    // everything else of its kind: it must not name all of them.
+    if (IsLauncher(BaseName(exec))) exec.clear();
+    for (const std::string& program : {exec, Entry.TryExec}) {
       if (program.empty()) continue;
       std::string path;
       if (program[0] == '/') path = program;
@@ -322,6 +327,23 @@ std::optional<TDesktopEntry> ParseDesktopEntry(const std::string& Text) {
   }
   if (!sawMain) return std::nullopt;
   return entry;
+}
+
+bool IsLauncher(std::string_view Name) {
+  static constexpr std::string_view exact[] = {
+      "sh",      "bash",     "dash",     "zsh",         "fish",      "ksh",       "csh",        "tcsh",
+      "node",    "nodejs",   "java",     "gjs",         "mono",      "wine",      "flatpak",    "snap",
+      "xdg-open", "gio",     "sudo",     "pkexec",      "nohup",     "nice",      "ionice",     "taskset",
+      "bwrap",   "firejail", "dbus-launch", "dbus-run-session", "systemd-run", "sh.distrib", "exec"};
+  for (std::string_view e : exact)
+    if (Name == e) return true;
+  // Interpreters with a version in their name: python3, python3.11, perl5.36, ...
+  for (std::string_view family : {"python", "perl", "ruby", "lua", "php", "tclsh", "wish"}) {
+    if (!Name.starts_with(family)) continue;
+    std::string_view rest = Name.substr(family.size());
+    if (rest.find_first_not_of("0123456789.") == std::string_view::npos) return true;
+  }
+  return false;
 }
 
 std::string ExecProgram(const std::string& Exec) {

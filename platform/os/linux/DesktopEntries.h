@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace linux_os {
@@ -24,6 +25,11 @@ std::optional<TDesktopEntry> ParseDesktopEntry(const std::string& Text);
 // The program an Exec line runs: its first word, unquoted, after any
 // leading "env NAME=value" settings. Empty when the line is malformed.
 std::string ExecProgram(const std::string& Exec);
+
+// True for shells, interpreters and launchers (python3, sh, flatpak, ...):
+// the process an entry starting one of them runs is the interpreter, so the
+// entry cannot tell its program apart from others of that kind.
+bool IsLauncher(std::string_view Name);
 
 // The user's data folder, then the system's, as the environment names them
 // (XDG_DATA_HOME, XDG_DATA_DIRS, with their usual defaults).

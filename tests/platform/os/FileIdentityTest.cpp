@@ -111,6 +111,8 @@ TEST_F(FileIdentityTest, DescriptionComesFromTheEntryThatRunsTheExecutable) {
   const std::string linkType = Program("opt/link-type");
   const std::string unrelated = Program("opt/unrelated");
   const std::string noDisplay = Program("opt/no-display");
+  const std::string python = Program("bin/python3.11");
+  const std::string scriptTry = Program("opt/script-try");
 
   Entry("sys1/applications/env.desktop",
         App("Env App", "env LANG=C FOO=\"a b\" -u BAR " + envApp + " --flag %U"));
@@ -128,6 +130,11 @@ TEST_F(FileIdentityTest, DescriptionComesFromTheEntryThatRunsTheExecutable) {
         "[Desktop Entry]\nType=Link\nName=Not An App\nExec=" + linkType + "\nURL=https://example.org\n");
   Entry("sys1/applications/escaped.desktop", App("Line\\sWith\\\\Escapes", unrelated));
   Entry("sys1/applications/no-display.desktop", App("Not In Menus", noDisplay, "NoDisplay=true\n"));
+  // A script started through its interpreter names neither the interpreter
+  // nor (without TryExec) anything else; its TryExec still counts.
+  Entry("sys1/applications/script.desktop", App("Some Script", "python3.11 /opt/app.py"));
+  Entry("sys1/applications/script-try.desktop",
+        App("Script With Try", "env A=1 python3.11 /opt/other.py", "TryExec=" + scriptTry + "\n"));
   // Broken files are skipped without hiding the entries around them.
   const char junk[] = "\x89\x00\xff[Desktop Entry\nType=Application\nName=Junk\nExec=";
   Entry("sys1/applications/aaa-binary.desktop", std::string(junk, sizeof junk - 1) + bare);
@@ -149,6 +156,8 @@ TEST_F(FileIdentityTest, DescriptionComesFromTheEntryThatRunsTheExecutable) {
       {"same file name elsewhere", byName, "Base Match"},
       {"escapes in the name", unrelated, "Line With\\Escapes"},
       {"kept out of menus, still describes", noDisplay, "Not In Menus"},
+      {"an interpreter is not the script", python, ""},
+      {"a script's TryExec", scriptTry, "Script With Try"},
       {"not an application", linkType, ""},
       {"no entry", Program("opt/nothing-runs-me"), ""},
       {"empty file name", "", ""},
