@@ -34,6 +34,12 @@ class MixerOnServer : public TAudioServerTest {
     for (int i = 0; i < Times; ++i) Mixer->UpdateDataTimer(nullptr);
   }
   // Ticks until Predicate holds (the server's notices arrive asynchronously).
+  // The next tick, a moment after a change elsewhere: the running mixer's
+  // ticks are 500 ms apart, while the server's notice takes about a millisecond.
+  void NextTick() {
+    std::this_thread::sleep_for(50ms);
+    Tick();
+  }
   bool TickUntil(const std::function<bool()>& Predicate, int MaxTicks = 20) {
     for (int i = 0; i < MaxTicks; ++i) {
       Tick();
@@ -73,7 +79,9 @@ TEST_F(MixerOnServer, RowsFollowTheStreamsAndTheirLevels) {
   // Changes made with pactl show at the next tick.
   Server->Pactl({"set-sink-input-volume", std::to_string(Server->SinkInput("Game")->Index), "40%"});
   Server->Pactl({"set-sink-input-mute", std::to_string(Server->SinkInput("Music")->Index), "1"});
-  EXPECT_TRUE(TickUntil([&] { return Near(Rows.Get(3)->Position(), 40) && Rows.Get(1)->StateEnabled(); }));
+  NextTick();
+  EXPECT_TRUE(Near(Rows.Get(3)->Position(), 40));
+  EXPECT_TRUE(Rows.Get(1)->StateEnabled());
   EXPECT_TRUE(Server->SinkInput("Music")->Mute) << "a mute from outside stays";
 
   // A mute click reaches the server.
@@ -82,7 +90,7 @@ TEST_F(MixerOnServer, RowsFollowTheStreamsAndTheirLevels) {
 
   // A stream that ends removes the last row at the next tick.
   Server->StopStream(Streams[2]);
-  EXPECT_TRUE(TickUntil([&] { return Rows.MixerCount() == 2; }, 3));
+  NextTick();
   EXPECT_EQ(Rows.Names(), (std::vector<std::string>{"Music", "Video"}));
   EXPECT_TRUE(Lost.empty());
 }
@@ -90,9 +98,11 @@ TEST_F(MixerOnServer, RowsFollowTheStreamsAndTheirLevels) {
 TEST_F(MixerOnServer, TheMasterRowFollowsTheDefaultSink) {
   Mixer->FormCreate();
   Server->Pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%"});
-  EXPECT_TRUE(TickUntil([&] { return Near(Rows.Get(0)->Position(), 30); }));
+  NextTick();
+  EXPECT_TRUE(Near(Rows.Get(0)->Position(), 30));
   Server->Pactl({"set-sink-mute", "@DEFAULT_SINK@", "1"});
-  EXPECT_TRUE(TickUntil([&] { return Rows.Get(0)->StateEnabled(); }));
+  NextTick();
+  EXPECT_TRUE(Rows.Get(0)->StateEnabled());
   // And the other way: the master slider sets the sink.
   Mixer->MuteChange(*Rows.Get(0));
   Rows.Get(0)->SetPosition(650000);
