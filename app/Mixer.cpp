@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "audio/AudioCalls.h"
 #include "platform/core/Application.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Exceptions.h"
@@ -10,12 +11,6 @@
 #include "platform/os/Processes.h"
 
 namespace {
-// Balances CoInitialize on every way out of a scope.
-struct TComScope {
-  TComScope() { CoInitialize(nullptr); }
-  ~TComScope() { CoUninitialize(); }
-};
-
 int64_t ToPosition(float Level) { return Round(static_cast<double>(Level) * VolumeScale); }
 }  // namespace
 
@@ -37,8 +32,13 @@ void TMixer::UpdateDataTimer(TObject*) {
   if (!FRows.IsShowing()) return;
   Guarded([this] {
     // Without a device at start-up, or after the service came back, the
-    // master wrapper may be empty: look for the device again.
-    if (!FSystemAudioManager || !FSystemAudioManager->HasEndpoint())
+    // master wrapper may be empty: look for the device again. When the
+    // default output changed, the application rows (which always list the
+    // default device's sessions) move to the new device at once; the master
+    // row moves with them, or it would set the level of an output that no
+    // longer plays them.
+    if (!FSystemAudioManager || !FSystemAudioManager->HasEndpoint() ||
+        FSystemAudioManager->DeviceId() != DefaultRenderDeviceId())
       FSystemAudioManager = std::make_unique<TSystemAudioManager>();
     // After an outage every row is named and given its icon anew at once,
     // not at the next periodic refresh.
@@ -99,16 +99,8 @@ void TMixer::RelativeUpdate() {
 
 void TMixer::LoadMixers() {
   TComScope com;
-  TComPtr<IMMDeviceEnumerator> enumerator;
-  if (FAILED(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER, IID_IMMDeviceEnumerator,
-                              enumerator.PutVoid())))
-    return;
-  TComPtr<IMMDevice> device;
-  if (FAILED(enumerator->GetDefaultAudioEndpoint(eRender, eMultimedia, device.Put()))) return;
-  TComPtr<IAudioSessionManager2> manager;
-  if (FAILED(device->Activate(IID_IAudioSessionManager2, CLSCTX_INPROC_SERVER, nullptr, manager.PutVoid()))) return;
   TComPtr<IAudioSessionEnumerator> sessions;
-  if (FAILED(manager->GetSessionEnumerator(sessions.Put()))) return;
+  if (FAILED(GetDefaultSessionEnumerator(sessions))) return;
   int count = 0;
   if (FAILED(sessions->GetCount(&count)) || count < 0) return;
 
@@ -173,8 +165,9 @@ void TMixer::UpdateVisualList() {
 // level above 0 just because the mixer was opened or another application
 // went away. Such a first showing is therefore only shown.
 void TMixer::LoadAudio() {
-  if (IMixerRow* master = FRows.Row(0)) {
-    ShowPosition(*master, "master", ToPosition(FSystemAudioManager->Volume()));
+  IMixerRow* master = FSystemAudioManager ? FRows.Row(0) : nullptr;
+  if (master) {
+    ShowPosition(*master, "master:" + FSystemAudioManager->DeviceId(), ToPosition(FSystemAudioManager->Volume()));
     master->SetStateEnabled(FSystemAudioManager->Mute());
   }
   for (int n = 1; n <= MixerCount(); ++n) {
@@ -211,22 +204,24 @@ TAppAudioManager* TMixer::Target(int Index) const {
 }
 
 bool TMixer::GetMuteAt(int Index) {
-  if (Index == 0) return FSystemAudioManager->Mute();
+  if (Index == 0) return FSystemAudioManager && FSystemAudioManager->Mute();
   TAppAudioManager* m = Target(Index);
   return m && m->Mute();
 }
 
 void TMixer::SetMuteAt(bool Value, int Index) {
-  if (Index == 0)
-    FSystemAudioManager->SetMute(Value);
+  if (Index == 0) {
+    if (FSystemAudioManager) FSystemAudioManager->SetMute(Value);
+  }
   else if (TAppAudioManager* m = Target(Index))
     m->SetMute(Value);
   LoadAudio();
 }
 
 void TMixer::SetVolumeAt(int Index, float Value) {
-  if (Index == 0)
-    FSystemAudioManager->SetVolume(Value);
+  if (Index == 0) {
+    if (FSystemAudioManager) FSystemAudioManager->SetVolume(Value);
+  }
   else if (TAppAudioManager* m = Target(Index))
     m->SetVolume(Value);
   LoadAudio();

@@ -19,7 +19,7 @@
 #include "platform/core/Object.h"
 
 // The display name the audio service gives the system-sounds session.
-inline constexpr const char* SystemSoundsName = "@%SystemRoot%\\System32\\AudioSrv.Dll,-202";
+inline constexpr const char* SystemSoundsName = SystemSoundsDisplayName;
 // Icon-font glyphs: the system-sounds row, and the fallback for applications without an icon.
 inline constexpr char32_t SystemSoundsGlyph = 0xE115;
 inline constexpr char32_t AppFallbackGlyph = 0xE93C;

@@ -1,13 +1,12 @@
 #include "audio/AppAudioManager.h"
 
+#include "audio/AudioCalls.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/os/OSError.h"
 #include "platform/os/Processes.h"
 
 namespace {
-void Check(HRESULT hr) {
-  if (FAILED(hr)) RaiseOSError(static_cast<uint32_t>(hr));
-}
+void Check(HRESULT hr) { CheckAudioCall(hr); }
 
 // Copies a text the service returned in task memory and releases it.
 std::string TakeText(HRESULT hr, char* Text) {
@@ -16,12 +15,6 @@ std::string TakeText(HRESULT hr, char* Text) {
   Check(hr);
   return s;
 }
-
-// Balances CoInitialize on every way out of a scope.
-struct TComScope {
-  TComScope() { CoInitialize(nullptr); }
-  ~TComScope() { CoUninitialize(); }
-};
 }  // namespace
 
 const TClassInfo& TAppAudioManager::StaticClass() {
@@ -37,17 +30,8 @@ bool IsOwnProcessSession(IAudioSessionControl2* SessionControl2) {
 bool FindSessionControl(TComPtr<IAudioSessionControl2>& Found, TChannelTestProc Test) {
   TComScope com;
   Found.Reset();
-  TComPtr<IMMDeviceEnumerator> enumerator;
-  if (FAILED(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER, IID_IMMDeviceEnumerator,
-                              enumerator.PutVoid())))
-    return false;
-  TComPtr<IMMDevice> device;
-  if (FAILED(enumerator->GetDefaultAudioEndpoint(eRender, eMultimedia, device.Put()))) return false;
-  TComPtr<IAudioSessionManager2> manager;
-  if (FAILED(device->Activate(IID_IAudioSessionManager2, CLSCTX_INPROC_SERVER, nullptr, manager.PutVoid())))
-    return false;
   TComPtr<IAudioSessionEnumerator> sessions;
-  if (FAILED(manager->GetSessionEnumerator(sessions.Put()))) return false;
+  if (FAILED(GetDefaultSessionEnumerator(sessions))) return false;
   int count = 0;
   if (FAILED(sessions->GetCount(&count))) return false;
   for (int i = 0; i < count; ++i) {
@@ -78,6 +62,8 @@ std::unique_ptr<TAppAudioManager> TAppAudioManager::CreateApp(TChannelTestProc C
 void TAppAudioManager::ConnectMixer() {
   FConnected = false;
   FSessionCtrl.Reset();
+  // A failed search must not leave the previous session's volume control behind.
+  FVolumeInt.Reset();
   if (!FindSessionControl(FSessionCtrl, FTest)) return;
   if (!LoadVolumeController()) RaiseOSError(static_cast<uint32_t>(E_NOINTERFACE));
   FConnected = true;

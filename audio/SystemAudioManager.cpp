@@ -1,12 +1,11 @@
 #include "audio/SystemAudioManager.h"
 
+#include "audio/AudioCalls.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/os/OSError.h"
 
 namespace {
-void Check(HRESULT hr) {
-  if (FAILED(hr)) RaiseOSError(static_cast<uint32_t>(hr));
-}
+void Check(HRESULT hr) { CheckAudioCall(hr); }
 }  // namespace
 
 const TClassInfo& TSystemAudioManager::StaticClass() {
@@ -14,19 +13,31 @@ const TClassInfo& TSystemAudioManager::StaticClass() {
   return info;
 }
 
-TComPtr<IAudioEndpointVolume> GetEndpointVolume() {
-  TComPtr<IMMDeviceEnumerator> enumerator;
-  if (FAILED(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER, IID_IMMDeviceEnumerator,
-                              enumerator.PutVoid())))
-    return {};
-  TComPtr<IMMDevice> device;
-  if (FAILED(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.Put()))) return {};
+namespace {
+TComPtr<IAudioEndpointVolume> EndpointVolumeOf(IMMDevice* Device) {
   TComPtr<IAudioEndpointVolume> volume;
-  if (FAILED(device->Activate(IID_IAudioEndpointVolume, CLSCTX_INPROC_SERVER, nullptr, volume.PutVoid()))) return {};
+  if (!Device || FAILED(Device->Activate(IID_IAudioEndpointVolume, CLSCTX_INPROC_SERVER, nullptr, volume.PutVoid())))
+    return {};
   return volume;
 }
+}  // namespace
 
-TSystemAudioManager::TSystemAudioManager() : FVolumeIntSys(GetEndpointVolume()) {}
+TComPtr<IAudioEndpointVolume> GetEndpointVolume() {
+  TComPtr<IMMDevice> device;
+  if (FAILED(GetDefaultRenderDevice(eConsole, device))) return {};
+  return EndpointVolumeOf(device.Get());
+}
+
+TSystemAudioManager::TSystemAudioManager() {
+  TComScope com;
+  TComPtr<IMMDevice> device;
+  if (FAILED(GetDefaultRenderDevice(eConsole, device))) return;
+  FVolumeIntSys = EndpointVolumeOf(device.Get());
+  if (!FVolumeIntSys) return;
+  char* id = nullptr;
+  if (SUCCEEDED(device->GetId(&id)) && id) FDeviceId = id;
+  CoTaskMemFree(id);
+}
 
 IAudioEndpointVolume* TSystemAudioManager::Endpoint() const {
   // Without a device every call fails the way a vanished device does.

@@ -3,6 +3,7 @@
 // its level (scalar and in decibels), mute state and channel count.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Object.h"
 #include "platform/os/AudioInterfaces.h"
@@ -31,9 +32,12 @@ class TSystemAudioManager : public TObject {
   void VolumeDown();
 
   bool HasEndpoint() const { return static_cast<bool>(FVolumeIntSys); }
+  // The identifier of the device the wrapper holds; empty without one.
+  const std::string& DeviceId() const { return FDeviceId; }
 
  private:
   IAudioEndpointVolume* Endpoint() const;
 
   TComPtr<IAudioEndpointVolume> FVolumeIntSys;
+  std::string FDeviceId;
 };

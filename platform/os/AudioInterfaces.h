@@ -13,6 +13,10 @@
 
 #include "platform/os/Com.h"
 
+// The display name the audio service gives the session of the system's own
+// sounds (event-role sounds).
+inline constexpr const char* SystemSoundsDisplayName = "@%SystemRoot%\\System32\\AudioSrv.Dll,-202";
+
 enum EDataFlow { eRender = 0, eCapture = 1, eAll = 2 };
 enum ERole { eConsole = 0, eMultimedia = 1, eCommunications = 2 };
 enum AudioSessionState {

@@ -110,6 +110,22 @@ TEST_F(MixerOnServer, TheMasterRowFollowsTheDefaultSink) {
   EXPECT_FALSE(Server->DefaultSink().Mute);
 }
 
+TEST_F(MixerOnServer, TheMasterRowMovesWithANewDefaultOutput) {
+  Mixer->FormCreate();
+  Server->Pactl({"load-module", "module-null-sink", "sink_name=headphones"});
+  Server->Pactl({"set-sink-volume", "headphones", "70%"});
+  Server->Pactl({"set-sink-mute", "headphones", "1"});
+  Server->Pactl({"set-default-sink", "headphones"});
+  NextTick();
+  EXPECT_TRUE(Near(Rows.Get(0)->Position(), 70));
+  EXPECT_TRUE(Rows.Get(0)->StateEnabled());
+  // Showing the new output changed nothing on it: still muted.
+  EXPECT_TRUE(Server->DefaultSink().Mute);
+  Rows.Get(0)->SetPosition(100000);
+  EXPECT_EQ(Server->DefaultSink().Percent(), 10);
+  EXPECT_NE(Server->Pactl({"get-sink-volume", "speakers"}).find("100%"), std::string::npos);
+}
+
 TEST_F(MixerOnServer, AnEventSoundShowsUpAsTheSystemSoundsRow) {
   PlayAndWait({"Music"});
   Mixer->FormCreate();
