@@ -55,6 +55,11 @@ uint32_t GetLastError() { return LastError; }
 
 void SetLastError(uint32_t Code) { LastError = Code; }
 
+HRESULT RecordFailure(HRESULT Result) {
+  SetLastError(static_cast<uint32_t>(Result));
+  return Result;
+}
+
 std::string SysErrorMessage(uint32_t Code) {
   switch (static_cast<HRESULT>(Code)) {
     case 0: return "";

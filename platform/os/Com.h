@@ -179,5 +179,8 @@ char* CoTaskStrDup(std::string_view Text);
 // The calling thread's last error code, as the failing service call left it.
 uint32_t GetLastError();
 void SetLastError(uint32_t Code);
+// Records Result as the calling thread's last error and returns it, so that a
+// failing interface method leaves its result where GetLastError finds it.
+HRESULT RecordFailure(HRESULT Result);
 // The system's text for an error code (empty when there is none).
 std::string SysErrorMessage(uint32_t Code);

@@ -28,6 +28,10 @@ struct TProcessEntry {
   // the nice value), 24 for real-time scheduling.
   int Priority = 0;
   uint32_t Flags = 0;  // always 0
+  // When the process started, in the system's clock ticks after boot. With
+  // PID it names one process for good: an identifier the system hands out
+  // again later comes with a later start time.
+  uint64_t StartTime = 0;
 };
 
 // The running processes in ascending identifier order. Processes that exit

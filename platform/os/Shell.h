@@ -5,6 +5,7 @@
 // are passed on exactly as given.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,13 @@ bool ShellRun(const std::string& Program, const std::vector<std::string>& Args, 
 // not be started or Url is empty or looks like an option (starts with '-').
 bool OpenURL(const std::string& Url);
 
-// Asks process Pid to end (Force: ends it at once) through the system's kill
-// program, and waits for that program. Refuses identifiers 0 and 1, this
-// process and identifiers beyond the system's range. Returns whether the kill
-// program reported success.
-bool KillProcessById(uint32_t Pid, bool Force);
+// Asks process Pid to end (Force: ends it at once) by sending it a signal
+// directly, without starting another program or waiting. With StartTime (in
+// the form TProcessEntry::StartTime gives it) only the process that started
+// then is signalled, so that an identifier handed out again to a newer
+// process after the intended one ended does not end the wrong program.
+// Refuses identifiers 0 and 1, this process and identifiers beyond the
+// system's range. Returns whether the signal was sent; otherwise
+// GetLastError() holds the system error number (ESRCH: no such process, or
+// not the one that started at StartTime).
+bool KillProcessById(uint32_t Pid, bool Force, std::optional<uint64_t> StartTime = std::nullopt);

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/os/pulse/PulseAudioBackend.h"
 #include "tests/support/AudioServer.h"
 
@@ -23,8 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
-
-constexpr const char* SystemSoundsName = "@%SystemRoot%\\System32\\AudioSrv.Dll,-202";
 
 // A text in task memory, taken over and released.
 std::string Take(char* Text) {
@@ -323,6 +323,73 @@ TEST_F(PulseBackend, EndpointLevelAboveFullScaleReadsAsFull) {
   EXPECT_GT(dB, 0.0f);
 }
 
+// A mixer writes back the level it shows when its slider moved. Writing the
+// level a control reports must not change anything, also when the server's
+// value is above full scale and reads as 1.0; any other level is written.
+TEST_F(PulseBackend, WritingBackTheReportedLevelKeepsAmplification) {
+  auto volume = Volume();
+  ASSERT_TRUE(volume);
+  Play({"Loud"});
+  Server->PlayStream("Alarm", "event");
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInput("Alarm").has_value(); }));
+  Server->Pactl({"set-sink-volume", "speakers", "150%"});
+  Server->Pactl({"set-sink-input-volume", std::to_string(Server->SinkInput("Loud")->Index), "150%"});
+  // The stored level of event sounds follows a playing event sound.
+  Server->Pactl({"set-sink-input-volume", std::to_string(Server->SinkInput("Alarm")->Index), "150%"});
+  const uint32_t loud = Raw(1.5);
+
+  std::vector<TComPtr<IAudioSessionControl2>> sessions;
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] {
+    sessions = Sessions();
+    float level = 0;
+    return sessions.size() == 2 && Level(volume.Get()) == 1.0f &&
+           SimpleVolume(sessions[0].Get())->GetMasterVolume(&level) == S_OK && level == 1.0f;
+  })) << "the system-sounds session and the stream, both at full level";
+  auto system = SimpleVolume(sessions[0].Get());
+  auto stream = SimpleVolume(Named(sessions, "Loud").Get());
+  // The stored level of event sounds, as a fresh connection reads it.
+  auto systemLevel = [&] {
+    auto other = CreatePulseAudioBackend();
+    TComPtr<IMMDeviceEnumerator> enumerator;
+    TComPtr<IMMDevice> device;
+    TComPtr<IAudioSessionManager2> manager;
+    float level = -1;
+    if (other->CreateDeviceEnumerator(enumerator.Put()) == S_OK &&
+        enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.Put()) == S_OK &&
+        device->Activate(IID_IAudioSessionManager2, CLSCTX_INPROC_SERVER, nullptr, manager.PutVoid()) == S_OK) {
+      auto seen = Sessions(manager.Get());
+      if (!seen.empty()) SimpleVolume(seen[0].Get())->GetMasterVolume(&level);
+    }
+    return level;
+  };
+  ASSERT_EQ(Server->SinkInput("Alarm")->Loudest(), loud);
+
+  const struct {
+    const char* Name;
+    std::function<HRESULT(float)> Write;
+    std::function<uint32_t()> Server;
+  } controls[] = {
+      {"sink", [&](float L) { return volume->SetMasterVolumeLevelScalar(L, nullptr); },
+       [&] { return Server->DefaultSink().Loudest(); }},
+      {"stream", [&](float L) { return stream->SetMasterVolume(L, nullptr); },
+       [&] { return Server->SinkInput("Loud")->Loudest(); }},
+      {"system sounds", [&](float L) { return system->SetMasterVolume(L, nullptr); },
+       [&] { return Server->SinkInput("Alarm")->Loudest(); }},
+  };
+  for (const auto& c : controls) {
+    EXPECT_EQ(c.Server(), loud) << c.Name;
+    EXPECT_EQ(c.Write(1.0f), S_OK) << c.Name;
+    EXPECT_EQ(c.Server(), loud) << c.Name << ": the reported level written back changes nothing";
+  }
+  EXPECT_EQ(volume->VolumeStepUp(nullptr), S_OK);
+  EXPECT_EQ(Server->DefaultSink().Loudest(), loud) << "no step above the top of the range";
+  for (const auto& c : controls) {
+    EXPECT_EQ(c.Write(0.5f), S_OK) << c.Name;
+    EXPECT_EQ(c.Server(), Raw(0.5)) << c.Name << ": another level is written";
+  }
+  EXPECT_FLOAT_EQ(systemLevel(), static_cast<float>(Raw(0.5)) / 65536);
+}
+
 // --- Sessions -------------------------------------------------------------
 
 TEST_F(PulseBackend, SessionsAreTheStreamsOnTheDefaultSinkInServerOrder) {
@@ -366,6 +433,48 @@ TEST_F(PulseBackend, SessionsAreTheStreamsOnTheDefaultSinkInServerOrder) {
   EXPECT_EQ(Take(first), Take(second));
 }
 
+// A client may claim any process id. The backend believes a claim only when
+// that process runs the program the client names; otherwise the process is
+// unknown (0) rather than another program, which the mixer would show the
+// name and icon of, or end on the user's request.
+TEST_F(PulseBackend, ClaimedProcessIdsAreCheckedAgainstTheRunningProcesses) {
+  const uint32_t own = static_cast<uint32_t>(::getpid());
+  const struct {
+    const char* Client;
+    uint32_t Claim;        // 0: the player's own, as libpulse fills it in
+    bool WithoutProgram;   // the client gives no program name
+    bool Believed;
+  } cases[] = {
+      {"Honest", 0, false, true},
+      {"Claims the test", own, false, false},
+      {"Claims no process", 4194304, false, false},
+      // Without a program name, an existing process is taken at its word.
+      {"Claims without a program", own, true, true},
+  };
+  std::vector<TServerStream> streams;
+  for (const auto& c : cases) {
+    std::string properties;
+    if (c.Claim) properties += "application.process.id='" + std::to_string(c.Claim) + "' ";
+    if (c.WithoutProgram) properties += "application.process.binary=''";
+    std::vector<std::string> environment;
+    if (!properties.empty()) environment.push_back("PULSE_PROP=" + properties);
+    streams.push_back(Server->PlayStream(c.Client, "music", environment));
+  }
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInputs().size() == std::size(cases); }));
+  auto sessions = Sessions();
+  ASSERT_EQ(sessions.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const uint32_t claimed = c.Claim ? c.Claim : static_cast<uint32_t>(streams[i].Pid);
+    auto server = Server->SinkInput(c.Client);
+    ASSERT_TRUE(server) << c.Client;
+    ASSERT_EQ(server->ProcessId, claimed) << c.Client << ": the server passes the claim on as it is";
+    uint32_t pid = 1;
+    ASSERT_EQ(Named(sessions, c.Client)->GetProcessId(&pid), S_OK) << c.Client;
+    EXPECT_EQ(pid, c.Believed ? claimed : 0u) << c.Client;
+  }
+}
+
 TEST_F(PulseBackend, SessionsLeaveOutOtherSinksAndEventSounds) {
   Server->Pactl({"load-module", "module-null-sink", "sink_name=headphones"});
   Play({"Stays", "Moves"});
@@ -374,7 +483,7 @@ TEST_F(PulseBackend, SessionsLeaveOutOtherSinksAndEventSounds) {
   Server->Pactl({"move-sink-input", std::to_string(Server->SinkInput("Moves")->Index), "headphones"});
   // The event stream is covered by the system-sounds session, never listed itself.
   EXPECT_TRUE(TAudioServer::WaitUntil([&] {
-    return Names(Sessions()) == std::vector<std::string>{SystemSoundsName, "Stays"};
+    return Names(Sessions()) == std::vector<std::string>{SystemSoundsDisplayName, "Stays"};
   })) << testing::PrintToString(Names(Sessions()));
 }
 
@@ -478,6 +587,30 @@ TEST_F(PulseBackend, SessionOfAnEndedStreamIsInvalidated) {
   EXPECT_EQ(Names(Sessions()), std::vector<std::string>{"Beta"});
 }
 
+// The names and icons this program gives sessions live in the backend; those
+// of streams that ended are let go, or a mixer running for weeks would keep
+// one of each for every stream it ever saw.
+TEST_F(PulseBackend, LabelsOfEndedStreamsAreLetGo) {
+  auto streams = Play({"Alpha", "Beta", "Gamma"});
+  auto manager = Manager();
+  ASSERT_TRUE(manager);
+  auto sessions = Sessions(manager.Get());
+  ASSERT_EQ(sessions.size(), 3u);
+  for (const char* client : {"Alpha", "Beta"}) {
+    auto session = Named(sessions, client);
+    ASSERT_EQ(session->SetDisplayName((std::string(client) + " renamed").c_str(), nullptr), S_OK);
+    ASSERT_EQ(session->SetIconPath("/icons/x.png", nullptr), S_OK);
+  }
+  ASSERT_EQ(Named(sessions, "Gamma")->SetIconPath("/icons/y.png", nullptr), S_OK);
+  EXPECT_EQ(Counters.LabelledSessions, 3u);
+
+  Server->StopStream(streams[0]);
+  Server->StopStream(streams[2]);
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Sessions(manager.Get()).size() == 1; }));
+  EXPECT_EQ(Counters.LabelledSessions, 1u);
+  EXPECT_EQ(Names(Sessions(manager.Get())), std::vector<std::string>{"Beta renamed"});
+}
+
 // --- System sounds --------------------------------------------------------
 
 TEST_F(PulseBackend, EventSoundBringsTheSystemSoundsSessionFirst) {
@@ -488,7 +621,7 @@ TEST_F(PulseBackend, EventSoundBringsTheSystemSoundsSessionFirst) {
 
   auto sessions = Sessions();
   IAudioSessionControl2* system = sessions[0].Get();
-  EXPECT_EQ(Name(system), SystemSoundsName);
+  EXPECT_EQ(Name(system), SystemSoundsDisplayName);
   EXPECT_EQ(system->IsSystemSoundsSession(), S_OK);
   uint32_t pid = 1;
   ASSERT_EQ(system->GetProcessId(&pid), S_OK);
@@ -631,6 +764,59 @@ TEST_F(PulseBackendHung, CallsFailWithinTheTimeoutAndRecoverWhenItAnswersAgain) 
     float level = 0;
     return volume->GetMasterVolumeLevelScalar(&level) == S_OK;
   }, 2s));
+}
+
+// With the default timeout a hung server costs a second per attempt. After
+// an attempt timed out the backend waits before the next one, counted from
+// the end of the attempt, and longer after every further timeout, so that the
+// program stays responsive; calls in between fail at once.
+TEST_F(PulseBackend, HungServerIsTriedAgainOnlyAfterAPauseThatGrows) {
+  auto volume = Volume();
+  ASSERT_TRUE(volume);
+  const double timeout = TPulseAudioOptions().CallTimeoutMs;
+  Server->Freeze();
+  auto enumerator = Enumerator();
+  auto call = [&] {
+    TComPtr<IMMDevice> device;
+    return enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.Put());
+  };
+  // Calls that fail without trying, for Span; the slowest one's duration.
+  auto failFast = [&](std::chrono::milliseconds Span) {
+    double slowest = 0;
+    const auto end = TClock::now() + Span;
+    while (TClock::now() < end) {
+      const auto start = TClock::now();
+      EXPECT_EQ(call(), AUDCLNT_E_SERVICE_NOT_RUNNING);
+      slowest = std::max(slowest, Milliseconds(TClock::now() - start));
+      std::this_thread::sleep_for(50ms);
+    }
+    return slowest;
+  };
+
+  // A call on the open connection times out...
+  auto start = TClock::now();
+  EXPECT_EQ(volume->SetMasterVolumeLevelScalar(0.3f, nullptr), AUDCLNT_E_SERVICE_NOT_RUNNING);
+  EXPECT_GE(Milliseconds(TClock::now() - start), timeout - 50);
+  // ... and for about as long again nothing is tried.
+  EXPECT_LT(failFast(std::chrono::milliseconds(static_cast<int>(timeout * 0.7))), 25.0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(timeout * 0.5)));
+  const uint64_t attempts = Counters.ConnectAttempts;
+  // Past the pause a connection is tried, and it times out in turn...
+  start = TClock::now();
+  EXPECT_EQ(call(), AUDCLNT_E_SERVICE_NOT_RUNNING);
+  EXPECT_GE(Milliseconds(TClock::now() - start), timeout - 50);
+  EXPECT_EQ(Counters.ConnectAttempts, attempts + 1);
+  // ... after which the pause is longer: twice the timeout.
+  EXPECT_LT(failFast(std::chrono::milliseconds(static_cast<int>(timeout * 1.5))), 25.0);
+  EXPECT_EQ(Counters.ConnectAttempts, attempts + 1) << "no attempt within the pause";
+
+  // The server answers again: the next attempt after the pause finds it.
+  Server->Thaw();
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] {
+    float level = 0;
+    return volume->GetMasterVolumeLevelScalar(&level) == S_OK;
+  }, std::chrono::milliseconds(static_cast<int>(timeout * 2))));
+  EXPECT_EQ(call(), S_OK);
 }
 
 // --- Cost -----------------------------------------------------------------

@@ -256,10 +256,13 @@ void TAudioServer::Thaw() {
   FFrozen = false;
 }
 
-TServerStream TAudioServer::PlayStream(const std::string& ClientName, const std::string& Role) {
+TServerStream TAudioServer::PlayStream(const std::string& ClientName, const std::string& Role,
+                                       const std::vector<std::string>& Environment) {
+  std::vector<std::string> overrides = {"LC_ALL=C"};
+  overrides.insert(overrides.end(), Environment.begin(), Environment.end());
   const int pid = Spawn({"pacat", "--playback", "--raw", "--client-name=" + ClientName,
                          "--property=media.role=" + Role, "/dev/zero"},
-                        ChildEnvironment({"LC_ALL=C"}), -1, FDirectory + "/streams.log");
+                        ChildEnvironment(overrides), -1, FDirectory + "/streams.log");
   if (pid <= 0)
     ADD_FAILURE() << "cannot start pacat";
   else

@@ -72,8 +72,10 @@ class TAudioServer {
   // The address in PULSE_SERVER form, "unix:<directory>/native".
   std::string Address() const;
 
-  // Plays silence without end as a stream of the client ClientName in Role.
-  TServerStream PlayStream(const std::string& ClientName, const std::string& Role = "music");
+  // Plays silence without end as a stream of the client ClientName in Role;
+  // Environment (NAME=value) is added to the player's environment.
+  TServerStream PlayStream(const std::string& ClientName, const std::string& Role = "music",
+                           const std::vector<std::string>& Environment = {});
   // Plays a short event-role sound that ends by itself (after the output's
   // latency, about two seconds on the null output).
   TServerStream PlayEventSound(const std::string& ClientName = "Bell");

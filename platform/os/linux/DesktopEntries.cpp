@@ -6,34 +6,40 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/os/linux/FileStamp.h"
 #include "platform/os/linux/ProcFiles.h"
 
 namespace linux_os {
 
 namespace {
 
+std::atomic<uint64_t> IndexBuilds{0};
+
 // A desktop entry is a few kilobytes; anything much larger is not one.
 constexpr size_t MaxEntryBytes = 256 * 1024;
-// Application folders nest a level or two; the bound guards against link loops.
+// Application folders nest a level or two. Link loops are stopped by
+// visiting every folder once; the bound also keeps a deep but loop-free tree
+// of links from costing much.
 constexpr int MaxFolderDepth = 8;
-// Folders changed this recently may change again within the same timestamp
-// tick of a coarse file system, so an index built from them is not trusted.
+// Folders changed this close to the time of a scan may change again within
+// the same timestamp tick of a coarse file system, so an index built from
+// them is not trusted. A time far from now, in the past or in the future
+// (a clock that was wrong when the folder was written), is trusted.
 constexpr time_t RacySeconds = 2;
-
-std::string_view Trim(std::string_view Text) {
-  const size_t start = Text.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return {};
-  const size_t end = Text.find_last_not_of(" \t");
-  return Text.substr(start, end - start + 1);
-}
+// How often an untrusted index is rebuilt at most, so that a folder that
+// keeps looking racy does not turn every lookup into a scan.
+constexpr std::chrono::seconds RacyRebuildInterval{2};
 
 // Removes the escapes of string values. Other backslash pairs stay as they
 // are, because Exec lines give them a meaning of their own.
@@ -89,11 +95,6 @@ std::optional<std::vector<std::string>> SplitExec(std::string_view Exec) {
   return words;
 }
 
-std::string_view BaseName(std::string_view Path) {
-  const size_t slash = Path.rfind('/');
-  return slash == std::string_view::npos ? Path : Path.substr(slash + 1);
-}
-
 std::vector<std::string> SplitPathList(const char* List) {
   std::vector<std::string> parts;
   std::string_view rest(List ? List : "");
@@ -143,29 +144,8 @@ std::string SearchPath(const std::string& Name) {
 // A folder the index was built from, and what it looked like then.
 struct TFolderStamp {
   std::string Path;
-  bool Exists = false;
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  timespec Modified{};
-
-  bool operator==(const TFolderStamp& O) const {
-    return Path == O.Path && Exists == O.Exists && Device == O.Device && Inode == O.Inode &&
-           Modified.tv_sec == O.Modified.tv_sec && Modified.tv_nsec == O.Modified.tv_nsec;
-  }
+  TFileStamp Stamp;
 };
-
-TFolderStamp StampOf(const std::string& Path) {
-  TFolderStamp stamp;
-  stamp.Path = Path;
-  struct stat st {};
-  if (::stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    stamp.Exists = true;
-    stamp.Device = st.st_dev;
-    stamp.Inode = st.st_ino;
-    stamp.Modified = st.st_mtim;
-  }
-  return stamp;
-}
 
 // Every application entry of the data folders, with lookups from the
 // programs they run. Rebuilt when the environment that locates the folders
@@ -204,25 +184,30 @@ class TApplicationIndex {
   }
 
   bool Stale() const {
-    if (FRacy || FSettings != Settings()) return true;
-    for (const TFolderStamp& stamp : FStamps)
-      if (!(StampOf(stamp.Path) == stamp)) return true;
-    return false;
+    if (FSettings != Settings()) return true;
+    for (const TFolderStamp& folder : FStamps)
+      if (!(FileStampOf(folder.Path) == folder.Stamp)) return true;
+    return FRacy && std::chrono::steady_clock::now() - FBuilt >= RacyRebuildInterval;
   }
 
   void Build() {
+    IndexBuilds.fetch_add(1, std::memory_order_relaxed);
     FApps.clear();
     FByPath.clear();
     FByName.clear();
     FStamps.clear();
     FSettings = Settings();
+    FBuilt = std::chrono::steady_clock::now();
     timespec started{};
     ::clock_gettime(CLOCK_REALTIME, &started);
     std::unordered_set<std::string> seenIds;
-    for (const std::string& dir : DataDirectories()) Scan(dir + "/applications", "", 0, seenIds);
+    std::set<std::pair<dev_t, ino_t>> visited;
+    for (const std::string& dir : DataDirectories()) Scan(dir + "/applications", "", 0, seenIds, visited);
     FRacy = false;
-    for (const TFolderStamp& stamp : FStamps)
-      if (stamp.Exists && stamp.Modified.tv_sec + RacySeconds >= started.tv_sec) FRacy = true;
+    for (const TFolderStamp& folder : FStamps) {
+      const time_t apart = folder.Stamp.Modified.tv_sec - started.tv_sec;
+      if (folder.Stamp.Exists && apart > -RacySeconds && apart < RacySeconds) FRacy = true;
+    }
   }
 
   // Entries are visited in name order so that the first match does not
@@ -231,9 +216,15 @@ class TApplicationIndex {
   // identifier seen in an earlier folder hides later ones, even when the
   // earlier entry is hidden or broken, because that is how the user's own
   // copy overrides or removes a system entry.
-  void Scan(const std::string& Dir, const std::string& IdPrefix, int Depth, std::unordered_set<std::string>& SeenIds) {
-    FStamps.push_back(StampOf(Dir));
-    if (!FStamps.back().Exists) return;
+  void Scan(const std::string& Dir, const std::string& IdPrefix, int Depth, std::unordered_set<std::string>& SeenIds,
+            std::set<std::pair<dev_t, ino_t>>& Visited) {
+    const TFileStamp stamp = FileStampOf(Dir);
+    // A folder reached again, through a link to itself or to a folder above
+    // it, is not scanned again: with a few such links every level would
+    // multiply the work. Its entries keep the identifiers of the first visit.
+    if (stamp.Folder && !Visited.emplace(stamp.Device, stamp.Inode).second) return;
+    FStamps.push_back({Dir, stamp});
+    if (!stamp.Folder) return;
     std::vector<std::string> names;
     if (DIR* dir = ::opendir(Dir.c_str())) {
       while (const dirent* entry = ::readdir(dir))
@@ -247,7 +238,7 @@ class TApplicationIndex {
       struct stat st {};
       if (::stat(path.c_str(), &st) != 0) continue;
       if (S_ISDIR(st.st_mode)) {
-        if (Depth < MaxFolderDepth) Scan(path, IdPrefix + name + "-", Depth + 1, SeenIds);
+        if (Depth < MaxFolderDepth) Scan(path, IdPrefix + name + "-", Depth + 1, SeenIds, Visited);
         continue;
       }
       if (!S_ISREG(st.st_mode) || !std::string_view(name).ends_with(".desktop")) continue;
@@ -285,6 +276,7 @@ class TApplicationIndex {
   std::mutex FLock;
   std::string FSettings;
   bool FRacy = true;
+  std::chrono::steady_clock::time_point FBuilt;
   std::vector<TFolderStamp> FStamps;
   std::vector<TApplicationInfo> FApps;
   std::unordered_map<std::string, size_t> FByPath;
@@ -376,6 +368,8 @@ std::vector<std::string> DataDirectories() {
 std::vector<std::string> ConfigDirectories() {
   return XdgDirectories("XDG_CONFIG_HOME", ".config", "XDG_CONFIG_DIRS", "/etc/xdg");
 }
+
+uint64_t ApplicationIndexBuilds() { return IndexBuilds.load(std::memory_order_relaxed); }
 
 bool FindApplication(const std::string& FileName, TApplicationInfo& Info) {
   if (FileName.empty()) return false;

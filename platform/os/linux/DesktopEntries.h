@@ -2,6 +2,7 @@
 // Reading desktop entries (the launcher files of applications) and the data
 // folders they live in.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,5 +47,9 @@ struct TApplicationInfo {
   std::string Icon;
 };
 bool FindApplication(const std::string& FileName, TApplicationInfo& Info);
+
+// How many times the index behind FindApplication has scanned the data
+// folders so far, for tests and measurements of its caching.
+uint64_t ApplicationIndexBuilds();
 
 }  // namespace linux_os

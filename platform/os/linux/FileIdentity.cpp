@@ -1,7 +1,6 @@
 #include "platform/os/FileIdentity.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "platform/os/linux/DesktopEntries.h"
+#include "platform/os/linux/FileStamp.h"
 #include "platform/os/linux/IconTheme.h"
 #include "platform/os/linux/ProcFiles.h"
 
@@ -80,13 +80,18 @@ struct TLoadState {
 };
 
 // Vector images are drawn at the size wanted. An image too large to be an
-// icon is refused before its pixels are decoded.
+// icon is refused before its pixels are decoded: the loader allocates the
+// whole image as soon as this callback returns, so merely noting the size
+// would let a file of a hundred bytes that declares a huge image cost
+// gigabytes and seconds. Asking for an empty image makes the loader give up
+// at once with an error instead.
 void OnSizePrepared(GdkPixbufLoader* Loader, gint Width, gint Height, gpointer Data) {
   auto* state = static_cast<TLoadState*>(Data);
   GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(Loader);
   state->Scalable = format && gdk_pixbuf_format_is_scalable(format);
   if (Width <= 0 || Height <= 0 || (!state->Scalable && int64_t{Width} * Height > MaxIconPixels)) {
     state->TooLarge = true;
+    gdk_pixbuf_loader_set_size(Loader, 0, 0);
     return;
   }
   if (!state->Scalable) return;
@@ -150,35 +155,37 @@ bool LoadImageFile(const std::string& Path, int Size, TRawImage& Image) {
   return ok;
 }
 
-// Decoded icons by file and size, kept while the file stays the same.
+// Decoded icons by file and size, kept while the file stays the same. Files
+// that failed to load are remembered too, so that a broken or hostile icon
+// costs one attempt rather than one at every refresh of the mixer's list.
 class TIconCache {
  public:
   bool Load(const std::string& Path, int Size, TRawImage& Image) {
-    struct stat st {};
-    if (::stat(Path.c_str(), &st) != 0) return false;
+    const TFileStamp stamp = FileStampOf(Path);
+    if (!stamp.Exists) return false;
     const auto key = std::make_pair(Path, Size);
     {
       std::lock_guard guard(FLock);
       auto it = FIcons.find(key);
-      if (it != FIcons.end() && it->second.Size == st.st_size && it->second.Modified.tv_sec == st.st_mtim.tv_sec &&
-          it->second.Modified.tv_nsec == st.st_mtim.tv_nsec) {
+      if (it != FIcons.end() && it->second.Stamp == stamp) {
+        if (!it->second.Loaded) return false;
         Image = it->second.Image;
         return true;
       }
     }
     TRawImage image;
-    if (!LoadImageFile(Path, Size, image)) return false;
+    const bool loaded = LoadImageFile(Path, Size, image);
     std::lock_guard guard(FLock);
     if (FIcons.size() >= MaxCachedIcons) FIcons.clear();
-    FIcons[key] = {st.st_size, st.st_mtim, image};
-    Image = std::move(image);
-    return true;
+    FIcons[key] = {stamp, loaded, image};
+    if (loaded) Image = std::move(image);
+    return loaded;
   }
 
  private:
   struct TEntry {
-    off_t Size = 0;
-    timespec Modified{};
+    TFileStamp Stamp;
+    bool Loaded = false;
     TRawImage Image;
   };
   std::mutex FLock;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/os/linux/DesktopEntries.h"
+#include "platform/os/linux/FileStamp.h"
 #include "platform/os/linux/ProcFiles.h"
 
 namespace linux_os {
@@ -22,23 +23,24 @@ constexpr std::string_view Extensions[] = {".png", ".svg", ".xpm"};
 constexpr std::string_view FallbackTheme = "hicolor";
 // Themes inherit from a few others at most; the bound stops inheritance cycles.
 constexpr size_t MaxThemes = 16;
+// No icon is larger than this many pixels across. Sizes the wanted size is
+// compared with are kept below it, and so are the sums and differences of two
+// of them.
+constexpr int MaxThemePixels = 4096;
 
 bool IsFile(const std::string& Path) {
   struct stat st {};
   return ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string_view Trim(std::string_view Text) {
-  const size_t start = Text.find_first_not_of(" \t\r");
-  if (start == std::string_view::npos) return {};
-  const size_t end = Text.find_last_not_of(" \t\r");
-  return Text.substr(start, end - start + 1);
-}
-
-int ToInt(std::string_view Text, int Default) {
-  int value = Default;
+// A number of pixels from a theme file, kept within 0 … MaxThemePixels so
+// that the size arithmetic below cannot overflow whatever the file says.
+int ToPixels(std::string_view Text, int Default) {
+  long long value = Default;
   auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
-  return ec == std::errc() && end == Text.data() + Text.size() ? value : Default;
+  if (ec == std::errc::result_out_of_range) value = Text.starts_with('-') ? 0 : MaxThemePixels;
+  else if (ec != std::errc() || end != Text.data() + Text.size()) value = Default;
+  return static_cast<int>(std::clamp<long long>(value, 0, MaxThemePixels));
 }
 
 std::vector<std::string> SplitList(std::string_view Text) {
@@ -146,18 +148,16 @@ class TThemeCache {
   bool Load(const std::vector<std::string>& Bases, const std::string& Name, TTheme& Theme) {
     for (const std::string& base : Bases) {
       const std::string path = base + "/" + Name + "/index.theme";
-      struct stat st {};
-      if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      const TFileStamp stamp = FileStampOf(path);
+      if (!stamp.Exists || stamp.Folder) continue;
       std::lock_guard guard(FLock);
       TEntry& entry = FThemes[path];
-      if (!entry.Loaded || entry.Size != st.st_size || entry.Modified.tv_sec != st.st_mtim.tv_sec ||
-          entry.Modified.tv_nsec != st.st_mtim.tv_nsec) {
+      if (!entry.Loaded || !(entry.Stamp == stamp)) {
         std::string text;
         if (!ReadSmallFile(path, text)) continue;
         entry.Theme = Parse(ParseIni(text));
         entry.Loaded = true;
-        entry.Size = st.st_size;
-        entry.Modified = st.st_mtim;
+        entry.Stamp = stamp;
       }
       Theme = entry.Theme;
       return true;
@@ -172,16 +172,16 @@ class TThemeCache {
     for (const std::string& name : SplitList(Value(Ini, "Icon Theme", "Directories"))) {
       TThemeFolder folder;
       folder.Name = name;
-      folder.Size = ToInt(Value(Ini, name, "Size"), 0);
+      folder.Size = ToPixels(Value(Ini, name, "Size"), 0);
       // Folders for high-density screens hold larger images under the same
       // nominal size; this program draws at one pixel per unit.
-      if (folder.Size <= 0 || ToInt(Value(Ini, name, "Scale"), 1) != 1) continue;
+      if (folder.Size <= 0 || ToPixels(Value(Ini, name, "Scale"), 1) != 1) continue;
       const std::string type = Value(Ini, name, "Type");
       folder.Type = type == "Fixed" ? TThemeFolder::Fixed : type == "Scalable" ? TThemeFolder::Scalable
                                                                               : TThemeFolder::Threshold;
-      folder.MinSize = ToInt(Value(Ini, name, "MinSize"), folder.Size);
-      folder.MaxSize = ToInt(Value(Ini, name, "MaxSize"), folder.Size);
-      folder.ThresholdPx = ToInt(Value(Ini, name, "Threshold"), 2);
+      folder.MinSize = ToPixels(Value(Ini, name, "MinSize"), folder.Size);
+      folder.MaxSize = ToPixels(Value(Ini, name, "MaxSize"), folder.Size);
+      folder.ThresholdPx = ToPixels(Value(Ini, name, "Threshold"), 2);
       theme.Folders.push_back(std::move(folder));
     }
     return theme;
@@ -189,8 +189,7 @@ class TThemeCache {
 
   struct TEntry {
     bool Loaded = false;
-    off_t Size = 0;
-    timespec Modified{};
+    TFileStamp Stamp;
     TTheme Theme;
   };
   std::mutex FLock;

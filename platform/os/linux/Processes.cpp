@@ -21,56 +21,10 @@ constexpr size_t KernelNameBytes = 15;
 // The command line is informational only; a bound keeps one process with a
 // huge argument list from slowing every snapshot.
 constexpr size_t MaxCommandBytes = 64 * 1024;
-constexpr std::string_view DeletedSuffix = " (deleted)";
-
-bool ParseNumber(std::string_view Text, long long& Value) {
-  if (Text.empty()) return false;
-  auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-  return ec == std::errc() && end == Text.data() + Text.size();
-}
-
-std::string_view BaseName(std::string_view Path) {
-  const size_t slash = Path.rfind('/');
-  return slash == std::string_view::npos ? Path : Path.substr(slash + 1);
-}
-
-// What the snapshot needs from /proc/PID/stat.
-struct TStat {
-  std::string Name;
-  char State = '?';
-  long long ParentPID = 0;
-  long long Priority = 0;
-  long long Nice = 0;
-  long long Threads = 0;
-};
-
-// The name sits between the first "(" and the last ")" because it may itself
-// contain blanks and parentheses; the numeric fields follow it.
-bool ParseStat(const std::string& Text, TStat& Stat) {
-  const size_t open = Text.find('(');
-  const size_t close = Text.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close < open) return false;
-  Stat.Name = Text.substr(open + 1, close - open - 1);
-  std::vector<std::string_view> fields;  // fields[0] is the state, the stat file's third field
-  std::string_view rest(Text);
-  rest.remove_prefix(close + 1);
-  while (!rest.empty()) {
-    const size_t start = rest.find_first_not_of(" \n");
-    if (start == std::string_view::npos) break;
-    rest.remove_prefix(start);
-    const size_t end = std::min(rest.find_first_of(" \n"), rest.size());
-    fields.push_back(rest.substr(0, end));
-    rest.remove_prefix(end);
-  }
-  if (fields.size() < 18 || fields[0].size() != 1) return false;
-  Stat.State = fields[0][0];
-  return ParseNumber(fields[1], Stat.ParentPID) && ParseNumber(fields[15], Stat.Priority) &&
-         ParseNumber(fields[16], Stat.Nice) && ParseNumber(fields[17], Stat.Threads);
-}
 
 // Real-time processes show a negative priority in the stat file; the others
 // are placed by their nice value into the usual priority classes.
-int BasePriority(const TStat& Stat) {
+int BasePriority(const TProcStat& Stat) {
   if (Stat.Priority < 0) return 24;
   if (Stat.Nice < -10) return 13;
   if (Stat.Nice < 0) return 10;
@@ -137,9 +91,9 @@ std::vector<TProcessEntry> SnapshotProcesses() {
   std::string text;
   for (uint32_t pid : ProcessIds()) {
     const std::string dir = "/proc/" + std::to_string(pid);
-    TStat stat;
+    TProcStat stat;
     // A process that has gone since the directory was listed has no stat file.
-    if (!ReadSmallFile(dir + "/stat", text, 4096) || !ParseStat(text, stat)) continue;
+    if (!ReadSmallFile(dir + "/stat", text, 4096) || !ParseProcStat(text, stat)) continue;
     // Exited processes waiting for their parent have no executable or threads to report.
     if (stat.State == 'Z' || stat.State == 'X') continue;
 
@@ -148,6 +102,7 @@ std::vector<TProcessEntry> SnapshotProcesses() {
     entry.ParentPID = static_cast<uint32_t>(stat.ParentPID);
     entry.Threads = static_cast<int>(stat.Threads);
     entry.Priority = BasePriority(stat);
+    entry.StartTime = static_cast<uint64_t>(stat.StartTime);
     entry.FileName = ExecutablePath(dir);
     std::string arguments;
     ReadSmallFile(dir + "/cmdline", arguments, MaxCommandBytes);

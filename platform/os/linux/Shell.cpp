@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,12 @@
 #include <thread>
 
 #include "platform/os/Com.h"
+#include "platform/os/linux/ProcFiles.h"
 
 extern char** environ;
+
+using linux_os::ReadProcStat;
+using linux_os::TProcStat;
 
 namespace {
 
@@ -93,6 +98,27 @@ pid_t Spawn(const std::string& Program, const std::vector<std::string>& Args, bo
   return pid;
 }
 
+// The process-descriptor calls, made directly: the C library of older
+// systems has no wrappers for them. Without the numbers at build time they
+// fail as an older kernel would.
+int PidfdOpen(pid_t Pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(::syscall(SYS_pidfd_open, Pid, 0));
+#else
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
+int PidfdSendSignal(int Pidfd, int Signal) {
+#ifdef SYS_pidfd_send_signal
+  return static_cast<int>(::syscall(SYS_pidfd_send_signal, Pidfd, Signal, nullptr, 0));
+#else
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
 int WaitFor(pid_t Pid) {
   int status = 0;
   while (::waitpid(Pid, &status, 0) < 0)
@@ -129,15 +155,47 @@ bool OpenURL(const std::string& Url) {
   return ShellRun("xdg-open", {Url}, false);
 }
 
-bool KillProcessById(uint32_t Pid, bool Force) {
-  // The kill program reads its argument as a signed number; an identifier
-  // beyond the kernel's range could turn into -1, which means every process.
+bool KillProcessById(uint32_t Pid, bool Force, std::optional<uint64_t> StartTime) {
+  // An identifier beyond the kernel's range could turn into a negative
+  // number, and -1 means every process.
   if (Pid <= 1 || Pid > MaxProcessId || Pid == static_cast<uint32_t>(::getpid())) {
     SetLastError(EINVAL);
     return false;
   }
-  const pid_t pid = Spawn("kill", {Force ? "-KILL" : "-TERM", std::to_string(Pid)}, true, false);
-  if (pid < 0) return false;
-  const int status = WaitFor(pid);
-  return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const int signal = Force ? SIGKILL : SIGTERM;
+  const pid_t pid = static_cast<pid_t>(Pid);
+  // A process descriptor names one process for as long as it is open, even
+  // when the process ends and its identifier is handed out again; checking
+  // the start time after opening it makes sure it is the process the caller
+  // means, not a newer one with the same identifier.
+  const int pidfd = PidfdOpen(pid);
+  if (pidfd < 0 && errno != ENOSYS) {
+    SetLastError(static_cast<uint32_t>(errno));
+    return false;
+  }
+  if (StartTime) {
+    TProcStat stat;
+    if (!ReadProcStat(Pid, stat) || static_cast<uint64_t>(stat.StartTime) != *StartTime) {
+      if (pidfd >= 0) ::close(pidfd);
+      SetLastError(ESRCH);
+      return false;
+    }
+  }
+  int rc = 0;
+  if (pidfd >= 0) {
+    rc = PidfdSendSignal(pidfd, signal);
+    const int error = errno;
+    ::close(pidfd);
+    errno = error;
+  } else {
+    // Kernels without process descriptors (before 5.3): the identifier is
+    // all there is, and the check above narrows the window in which it
+    // could have been handed out again.
+    rc = ::kill(pid, signal);
+  }
+  if (rc != 0) {
+    SetLastError(static_cast<uint32_t>(errno));
+    return false;
+  }
+  return true;
 }

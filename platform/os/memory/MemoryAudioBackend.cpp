@@ -13,11 +13,6 @@ constexpr float VolumeStep = 0.02f;
 // The decibels that stand for silence.
 constexpr float SilenceDB = -200.0f;
 
-HRESULT Fail(HRESULT Hr) {
-  SetLastError(static_cast<uint32_t>(Hr));
-  return Hr;
-}
-
 // Opens every method: counts the call, answers an injected failure and checks
 // the out parameter. The out value is cleared first so that a caller which
 // ignores the result never reads an interface pointer it does not own.
@@ -26,7 +21,7 @@ HRESULT Begin(TMemoryAudio& Backend, std::string_view Method, T* Out) {
   if (Out) *Out = T{};
   HRESULT hr = Backend.Enter(Method);
   if (FAILED(hr)) return hr;
-  if (!Out) return Fail(E_POINTER);
+  if (!Out) return RecordFailure(E_POINTER);
   return S_OK;
 }
 
@@ -37,7 +32,7 @@ bool ValidLevel(float Level) { return Level >= 0.0f && Level <= 1.0f; }  // fals
 // Objects of the device (the device itself, its endpoint volume and session
 // manager) fail once the test takes the device away.
 HRESULT DeviceAlive(const TMemoryAudio& Backend) {
-  return Backend.HasDevice ? S_OK : Fail(AUDCLNT_E_DEVICE_INVALIDATED);
+  return Backend.HasDevice ? S_OK : RecordFailure(AUDCLNT_E_DEVICE_INVALIDATED);
 }
 
 class TEndpointVolume final : public IAudioEndpointVolume, public TComObject {
@@ -48,7 +43,7 @@ class TEndpointVolume final : public IAudioEndpointVolume, public TComObject {
     if (HRESULT hr = Begin(*FBackend, "IAudioEndpointVolume::QueryInterface", Object); FAILED(hr)) return hr;
     if (Iid == IID_IUnknown || Iid == IID_IAudioEndpointVolume)
       return Answer(static_cast<IAudioEndpointVolume*>(this), Object);
-    return Fail(E_NOINTERFACE);
+    return RecordFailure(E_NOINTERFACE);
   }
   uint32_t AddRef() override { return DoAddRef(); }
   uint32_t Release() override { return DoRelease(); }
@@ -60,13 +55,13 @@ class TEndpointVolume final : public IAudioEndpointVolume, public TComObject {
   }
   HRESULT SetMasterVolumeLevel(float LevelDB, const TGUID*) override {
     if (HRESULT hr = Start("IAudioEndpointVolume::SetMasterVolumeLevel"); FAILED(hr)) return hr;
-    if (std::isnan(LevelDB)) return Fail(E_INVALIDARG);
+    if (std::isnan(LevelDB)) return RecordFailure(E_INVALIDARG);
     FBackend->Volume = TMemoryAudio::DBToScalar(LevelDB);
     return S_OK;
   }
   HRESULT SetMasterVolumeLevelScalar(float Level, const TGUID*) override {
     if (HRESULT hr = Start("IAudioEndpointVolume::SetMasterVolumeLevelScalar"); FAILED(hr)) return hr;
-    if (!ValidLevel(Level)) return Fail(E_INVALIDARG);
+    if (!ValidLevel(Level)) return RecordFailure(E_INVALIDARG);
     FBackend->Volume = Level;
     return S_OK;
   }
@@ -125,14 +120,14 @@ class TSessionControl final : public IAudioSessionControl2, public ISimpleAudioV
     if (HRESULT hr = Begin(*FBackend, "IAudioSessionControl::QueryInterface", Object); FAILED(hr)) return hr;
     if (Iid == IID_IUnknown || Iid == IID_IAudioSessionControl)
       return Answer(static_cast<IAudioSessionControl*>(this), Object);
-    if (!(Iid == IID_IAudioSessionControl2) && !(Iid == IID_ISimpleAudioVolume)) return Fail(E_NOINTERFACE);
+    if (!(Iid == IID_IAudioSessionControl2) && !(Iid == IID_ISimpleAudioVolume)) return RecordFailure(E_NOINTERFACE);
     TMemorySession* session = nullptr;
     if (HRESULT hr = Live(session); FAILED(hr)) return hr;
     if (Iid == IID_IAudioSessionControl2) {
-      if (!session->HasControl2) return Fail(E_NOINTERFACE);
+      if (!session->HasControl2) return RecordFailure(E_NOINTERFACE);
       return Answer(static_cast<IAudioSessionControl2*>(this), Object);
     }
-    if (!session->HasSimpleVolume) return Fail(E_NOINTERFACE);
+    if (!session->HasSimpleVolume) return RecordFailure(E_NOINTERFACE);
     return Answer(static_cast<ISimpleAudioVolume*>(this), Object);
   }
   uint32_t AddRef() override { return DoAddRef(); }
@@ -154,7 +149,7 @@ class TSessionControl final : public IAudioSessionControl2, public ISimpleAudioV
   HRESULT SetDisplayName(const char* Name, const TGUID*) override {
     TMemorySession* s = nullptr;
     if (HRESULT hr = Start("IAudioSessionControl::SetDisplayName", s); FAILED(hr)) return hr;
-    if (!Name) return Fail(E_POINTER);
+    if (!Name) return RecordFailure(E_POINTER);
     s->DisplayName = Name;
     return S_OK;
   }
@@ -167,7 +162,7 @@ class TSessionControl final : public IAudioSessionControl2, public ISimpleAudioV
   HRESULT SetIconPath(const char* Path, const TGUID*) override {
     TMemorySession* s = nullptr;
     if (HRESULT hr = Start("IAudioSessionControl::SetIconPath", s); FAILED(hr)) return hr;
-    if (!Path) return Fail(E_POINTER);
+    if (!Path) return RecordFailure(E_POINTER);
     s->IconPath = Path;
     return S_OK;
   }
@@ -203,7 +198,7 @@ class TSessionControl final : public IAudioSessionControl2, public ISimpleAudioV
   HRESULT SetMasterVolume(float Level, const TGUID*) override {
     TMemorySession* s = nullptr;
     if (HRESULT hr = Start("ISimpleAudioVolume::SetMasterVolume", s); FAILED(hr)) return hr;
-    if (!ValidLevel(Level)) return Fail(E_INVALIDARG);
+    if (!ValidLevel(Level)) return RecordFailure(E_INVALIDARG);
     s->Volume = Level;
     return S_OK;
   }
@@ -229,7 +224,7 @@ class TSessionControl final : public IAudioSessionControl2, public ISimpleAudioV
  private:
   HRESULT Live(TMemorySession*& Session) {
     Session = FBackend->HasDevice ? FBackend->FindSession(FHandle) : nullptr;
-    return Session ? S_OK : Fail(AUDCLNT_E_DEVICE_INVALIDATED);
+    return Session ? S_OK : RecordFailure(AUDCLNT_E_DEVICE_INVALIDATED);
   }
   template <class... TOut>
   HRESULT Start(std::string_view Method, TMemorySession*& Session, TOut*... Out) {
@@ -250,7 +245,7 @@ class TSessionEnumerator final : public IAudioSessionEnumerator, public TComObje
     if (HRESULT hr = Begin(*FBackend, "IAudioSessionEnumerator::QueryInterface", Object); FAILED(hr)) return hr;
     if (Iid == IID_IUnknown || Iid == IID_IAudioSessionEnumerator)
       return Answer(static_cast<IAudioSessionEnumerator*>(this), Object);
-    return Fail(E_NOINTERFACE);
+    return RecordFailure(E_NOINTERFACE);
   }
   uint32_t AddRef() override { return DoAddRef(); }
   uint32_t Release() override { return DoRelease(); }
@@ -264,7 +259,7 @@ class TSessionEnumerator final : public IAudioSessionEnumerator, public TComObje
   }
   HRESULT GetSession(int Index, IAudioSessionControl** Session) override {
     if (HRESULT hr = Begin(*FBackend, "IAudioSessionEnumerator::GetSession", Session); FAILED(hr)) return hr;
-    if (Index < 0 || Index >= static_cast<int>(FSessions.size())) return Fail(E_INVALIDARG);
+    if (Index < 0 || Index >= static_cast<int>(FSessions.size())) return RecordFailure(E_INVALIDARG);
     TSessionControl* control = FSessions[static_cast<size_t>(Index)].Get();
     control->AddRef();
     *Session = static_cast<IAudioSessionControl2*>(control);
@@ -284,7 +279,7 @@ class TSessionManager final : public IAudioSessionManager2, public TComObject {
     if (HRESULT hr = Begin(*FBackend, "IAudioSessionManager2::QueryInterface", Object); FAILED(hr)) return hr;
     if (Iid == IID_IUnknown || Iid == IID_IAudioSessionManager2)
       return Answer(static_cast<IAudioSessionManager2*>(this), Object);
-    return Fail(E_NOINTERFACE);
+    return RecordFailure(E_NOINTERFACE);
   }
   uint32_t AddRef() override { return DoAddRef(); }
   uint32_t Release() override { return DoRelease(); }
@@ -311,7 +306,7 @@ class TDevice final : public IMMDevice, public TComObject {
   HRESULT QueryInterface(const TGUID& Iid, void** Object) override {
     if (HRESULT hr = Begin(*FBackend, "IMMDevice::QueryInterface", Object); FAILED(hr)) return hr;
     if (Iid == IID_IUnknown || Iid == IID_IMMDevice) return Answer(static_cast<IMMDevice*>(this), Object);
-    return Fail(E_NOINTERFACE);
+    return RecordFailure(E_NOINTERFACE);
   }
   uint32_t AddRef() override { return DoAddRef(); }
   uint32_t Release() override { return DoRelease(); }
@@ -327,7 +322,7 @@ class TDevice final : public IMMDevice, public TComObject {
       *Interface = static_cast<IAudioSessionManager2*>(new TSessionManager(FBackend));
       return S_OK;
     }
-    return Fail(E_NOINTERFACE);
+    return RecordFailure(E_NOINTERFACE);
   }
   HRESULT GetId(char** Id) override {
     if (HRESULT hr = Begin(*FBackend, "IMMDevice::GetId", Id); FAILED(hr)) return hr;
@@ -348,7 +343,7 @@ class TDeviceEnumerator final : public IMMDeviceEnumerator, public TComObject {
     if (HRESULT hr = Begin(*FBackend, "IMMDeviceEnumerator::QueryInterface", Object); FAILED(hr)) return hr;
     if (Iid == IID_IUnknown || Iid == IID_IMMDeviceEnumerator)
       return Answer(static_cast<IMMDeviceEnumerator*>(this), Object);
-    return Fail(E_NOINTERFACE);
+    return RecordFailure(E_NOINTERFACE);
   }
   uint32_t AddRef() override { return DoAddRef(); }
   uint32_t Release() override { return DoRelease(); }
@@ -357,9 +352,9 @@ class TDeviceEnumerator final : public IMMDeviceEnumerator, public TComObject {
   HRESULT GetDefaultAudioEndpoint(EDataFlow DataFlow, ERole Role, IMMDevice** Endpoint) override {
     if (HRESULT hr = Begin(*FBackend, "IMMDeviceEnumerator::GetDefaultAudioEndpoint", Endpoint); FAILED(hr))
       return hr;
-    if (DataFlow != eRender && DataFlow != eCapture) return Fail(E_INVALIDARG);
-    if (Role != eConsole && Role != eMultimedia && Role != eCommunications) return Fail(E_INVALIDARG);
-    if (DataFlow != eRender || !FBackend->HasDevice) return Fail(E_NOTFOUND);
+    if (DataFlow != eRender && DataFlow != eCapture) return RecordFailure(E_INVALIDARG);
+    if (Role != eConsole && Role != eMultimedia && Role != eCommunications) return RecordFailure(E_INVALIDARG);
+    if (DataFlow != eRender || !FBackend->HasDevice) return RecordFailure(E_NOTFOUND);
     *Endpoint = new TDevice(FBackend);
     return S_OK;
   }
@@ -420,7 +415,7 @@ HRESULT TMemoryAudio::Enter(std::string_view Method) {
   if (due == list.end()) return S_OK;
   const HRESULT hr = due->Hr;
   list.erase(due);
-  return Fail(hr);
+  return RecordFailure(hr);
 }
 
 float TMemoryAudio::ScalarToDB(float Level) {
@@ -438,7 +433,7 @@ HRESULT TMemoryAudio::CreateDeviceEnumerator(IMMDeviceEnumerator** Enumerator) {
   // The enumerator and everything it hands out keep the backend alive, so
   // the backend must itself be held by a shared pointer.
   TBackendRef self = weak_from_this().lock();
-  if (!self) return Fail(E_FAIL);
+  if (!self) return RecordFailure(E_FAIL);
   *Enumerator = new TDeviceEnumerator(std::move(self));
   return S_OK;
 }

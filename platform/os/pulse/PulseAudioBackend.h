@@ -23,6 +23,9 @@ struct TPulseAudioCounters {
   uint64_t Requests = 0;
   // Attempts to connect, successful or not.
   uint64_t ConnectAttempts = 0;
+  // Sessions for which the backend keeps a name or icon path this program
+  // gave them (the server keeps none for other programs' streams).
+  uint64_t LabelledSessions = 0;
 };
 
 struct TPulseAudioOptions {

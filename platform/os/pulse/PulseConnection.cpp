@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 
+#include "platform/os/linux/ProcFiles.h"
 #include "platform/os/pulse/PulseAudioBackend.h"
 
 namespace {
@@ -19,6 +21,14 @@ namespace {
 // mixer against a dead server costs a failed connect() now and then and
 // nothing in between.
 constexpr std::chrono::milliseconds MinRetryDelay{250};
+// A hung server costs a whole call timeout per attempt, during which the
+// program waits. The pause after such an attempt starts at least as long as
+// the timeout and doubles with every further one, up to this, so that a
+// server that stays hung takes a small and shrinking share of the time.
+constexpr std::chrono::seconds MaxRetryDelay{30};
+// The property under which a server that checks its clients' credentials
+// gives the process it found at the other end of the connection.
+constexpr const char* VerifiedProcessIdProperty = "pipewire.sec.pid";
 
 TPulseVolume FromCVolume(const pa_cvolume& Volume) {
   return TPulseVolume(Volume.values, Volume.values + std::min<unsigned>(Volume.channels, PA_CHANNELS_MAX));
@@ -41,6 +51,19 @@ uint32_t ProcessIdOf(const std::string& Text) {
   uint32_t pid = 0;
   auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), pid);
   return error == std::errc() && end == Text.data() + Text.size() ? pid : 0;
+}
+
+// The process of a stream, as TPulseSinkInput::ProcessId describes. A claimed
+// identifier that names another program would let a client pass for that
+// program (take its name and icon in the mixer, or have the mixer end it).
+uint32_t StreamProcessId(const pa_proplist* List) {
+  if (const uint32_t verified = ProcessIdOf(Property(List, VerifiedProcessIdProperty))) return verified;
+  const uint32_t claimed = ProcessIdOf(Property(List, PA_PROP_APPLICATION_PROCESS_ID));
+  if (claimed == 0) return 0;
+  const std::string binary = Property(List, PA_PROP_APPLICATION_PROCESS_BINARY);
+  if (!binary.empty()) return linux_os::ProcessRunsProgram(claimed, binary) ? claimed : 0;
+  linux_os::TProcStat stat;
+  return linux_os::ReadProcStat(claimed, stat) ? claimed : 0;
 }
 
 // What one refetch collects before it replaces the mirror.
@@ -107,7 +130,7 @@ struct TPulseCallbacks {
     input.IconName = Property(Info->proplist, PA_PROP_APPLICATION_ICON_NAME);
     input.ProcessBinary = Property(Info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
     input.Role = Property(Info->proplist, PA_PROP_MEDIA_ROLE);
-    input.ProcessId = ProcessIdOf(Property(Info->proplist, PA_PROP_APPLICATION_PROCESS_ID));
+    input.ProcessId = StreamProcessId(Info->proplist);
     fetch->Next.SinkInputs.push_back(std::move(input));
   }
 
@@ -158,45 +181,54 @@ void TPulseConnection::Count(uint64_t Requests) {
   ++FCounters->RoundTrips;
 }
 
+bool TPulseConnection::AttemptDue() const { return !FNextAttempt || TClock::now() >= *FNextAttempt; }
+
+TPulseStatus TPulseConnection::Failed(TPulseStatus Status) {
+  Drop();
+  if (Status == TPulseStatus::TimedOut) {
+    const bool again = FLastFailure == TPulseStatus::TimedOut && FRetryDelay > TClock::duration::zero();
+    FRetryDelay = again ? std::min<TClock::duration>(2 * FRetryDelay, MaxRetryDelay)
+                        : std::max<TClock::duration>(MinRetryDelay, FCallTimeout);
+  } else {
+    FRetryDelay = MinRetryDelay;
+  }
+  FLastFailure = Status;
+  // Counted from now, after the attempt: counted from its start, the delay
+  // would already be over when an attempt that took the whole timeout ends.
+  FNextAttempt = TClock::now() + FRetryDelay;
+  return Status;
+}
+
+TPulseStatus TPulseConnection::RunUntil(const std::function<bool()>& Done) {
+  const auto deadline = TClock::now() + FCallTimeout;
+  while (!FBroken && !Done()) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - TClock::now());
+    if (left.count() <= 0) return TPulseStatus::TimedOut;
+    const int timeout = static_cast<int>(std::min<std::chrono::microseconds::rep>(left.count(), INT_MAX));
+    if (pa_mainloop_prepare(FLoop, timeout) < 0 || pa_mainloop_poll(FLoop) < 0 || pa_mainloop_dispatch(FLoop) < 0)
+      FBroken = true;
+  }
+  return FBroken ? TPulseStatus::Unreachable : TPulseStatus::Ok;
+}
+
 TPulseStatus TPulseConnection::Connect() {
-  const auto now = TClock::now();
-  if (FLastAttempt && now - *FLastAttempt < FRetryDelay) return FLastFailure;
-  FLastAttempt = now;
+  if (!AttemptDue()) return FLastFailure;
   if (FCounters) ++FCounters->ConnectAttempts;
-  if (!FLoop) return FLastFailure = TPulseStatus::Unreachable;
+  if (!FLoop) return Failed(TPulseStatus::Unreachable);
 
   FContext = pa_context_new(pa_mainloop_get_api(FLoop), FClientName.c_str());
-  if (!FContext) return FLastFailure = TPulseStatus::Unreachable;
+  if (!FContext) return Failed(TPulseStatus::Unreachable);
   FReady = FBroken = false;
   pa_context_set_state_callback(FContext, TPulseCallbacks::OnState, this);
   // The server is the one libpulse finds (PULSE_SERVER, then the user's
   // default); never start one ourselves, a mixer must not bring up a sound
   // server that the desktop does not run.
   TPulseStatus status = TPulseStatus::Unreachable;
-  if (pa_context_connect(FContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-    const auto deadline = TClock::now() + FCallTimeout;
-    status = TPulseStatus::Ok;
-    while (!FReady && !FBroken) {
-      const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - TClock::now());
-      if (left.count() <= 0) {
-        status = TPulseStatus::TimedOut;
-        break;
-      }
-      if (pa_mainloop_prepare(FLoop, static_cast<int>(left.count())) < 0 || pa_mainloop_poll(FLoop) < 0 ||
-          pa_mainloop_dispatch(FLoop) < 0)
-        FBroken = true;
-    }
-    if (FBroken) status = TPulseStatus::Unreachable;
-  }
-  if (status != TPulseStatus::Ok) {
-    Drop();
-    // A hung server costs a whole timeout per attempt: wait at least as long
-    // again before the next one.
-    FRetryDelay = status == TPulseStatus::TimedOut ? std::max<TClock::duration>(MinRetryDelay, FCallTimeout)
-                                                   : TClock::duration(MinRetryDelay);
-    return FLastFailure = status;
-  }
+  if (pa_context_connect(FContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0)
+    status = RunUntil([this] { return FReady; });
+  if (status != TPulseStatus::Ok) return Failed(status);
 
+  FNextAttempt.reset();
   ++FGeneration;
   FCoreDirty = FRestoreDirty = true;
   FRestoreSubscribed = false;
@@ -221,38 +253,27 @@ void TPulseConnection::Drop() {
   }
   FReady = FBroken = false;
   FMirror = {};
+  ++FMirrorVersion;
   FCoreDirty = FRestoreDirty = true;
   FRestoreSubscribed = false;
 }
 
 void TPulseConnection::DispatchPending() {
   // Never blocks: handles what has already arrived (change notices, a hang-up).
-  for (int i = 0; i < 64 && FContext && !FBroken; ++i)
-    if (pa_mainloop_iterate(FLoop, 0, nullptr) <= 0) break;
+  // A failing iteration means the connection's socket or the loop itself is
+  // in trouble; the next call starts again on a new connection.
+  for (int i = 0; i < 64 && FContext && !FBroken; ++i) {
+    const int dispatched = pa_mainloop_iterate(FLoop, 0, nullptr);
+    if (dispatched < 0) FBroken = true;
+    if (dispatched <= 0) break;
+  }
 }
 
 TPulseStatus TPulseConnection::Wait(std::initializer_list<pa_operation*> Operations) {
-  TPulseStatus status = TPulseStatus::Ok;
-  const auto deadline = TClock::now() + FCallTimeout;
-  auto running = [&] {
-    return std::any_of(Operations.begin(), Operations.end(),
-                       [](pa_operation* op) { return op && pa_operation_get_state(op) == PA_OPERATION_RUNNING; });
-  };
-  while (status == TPulseStatus::Ok && running()) {
-    if (FBroken) {
-      status = TPulseStatus::Unreachable;
-      break;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - TClock::now());
-    if (left.count() <= 0) {
-      status = TPulseStatus::TimedOut;
-      break;
-    }
-    if (pa_mainloop_prepare(FLoop, static_cast<int>(left.count())) < 0 || pa_mainloop_poll(FLoop) < 0 ||
-        pa_mainloop_dispatch(FLoop) < 0)
-      FBroken = true;
-  }
-  if (FBroken) status = TPulseStatus::Unreachable;
+  const TPulseStatus status = RunUntil([&] {
+    return std::none_of(Operations.begin(), Operations.end(),
+                        [](pa_operation* op) { return op && pa_operation_get_state(op) == PA_OPERATION_RUNNING; });
+  });
   for (pa_operation* op : Operations) {
     if (!op) continue;
     // A cancelled operation never calls back into the caller's records,
@@ -261,21 +282,22 @@ TPulseStatus TPulseConnection::Wait(std::initializer_list<pa_operation*> Operati
     pa_operation_unref(op);
   }
   // Any request may be half answered now: start again on a new connection.
-  if (status == TPulseStatus::TimedOut || status == TPulseStatus::Unreachable) {
-    Drop();
-    FLastAttempt = TClock::now();
-    FRetryDelay = status == TPulseStatus::TimedOut ? std::max<TClock::duration>(MinRetryDelay, FCallTimeout)
-                                                   : TClock::duration(MinRetryDelay);
-    FLastFailure = status;
-  }
+  if (status != TPulseStatus::Ok) return Failed(status);
+  // The server answers again: the next failure starts over with the shortest pause.
+  FRetryDelay = TClock::duration::zero();
   return status;
 }
 
-TPulseStatus TPulseConnection::WaitSuccess(pa_operation* Operation) {
+TPulseStatus TPulseConnection::Write(const std::function<pa_operation*(int* Success)>& Issue) {
+  if (!FContext) return TPulseStatus::Unreachable;
+  int success = 0;
+  Count(1);
   // Marked before waiting: even a failed write may have changed something.
   FCoreDirty = FRestoreDirty = true;
-  if (!Operation) return TPulseStatus::Declined;
-  return Wait({Operation});
+  pa_operation* operation = Issue(&success);
+  if (!operation) return TPulseStatus::Declined;
+  const TPulseStatus status = Wait({operation});
+  return status == TPulseStatus::Ok && !success ? TPulseStatus::Declined : status;
 }
 
 TPulseStatus TPulseConnection::Refresh() {
@@ -283,7 +305,7 @@ TPulseStatus TPulseConnection::Refresh() {
   if (FContext && FBroken) {
     Drop();
     // The server went away; the first call afterwards may look for it at once.
-    FLastAttempt.reset();
+    FNextAttempt.reset();
   }
   if (!FContext) {
     TPulseStatus status = Connect();
@@ -341,49 +363,37 @@ TPulseStatus TPulseConnection::Fetch() {
   }
   if (subscribed) FRestoreSubscribed = true;
   FMirror = std::move(fetch.Next);
+  if (core) ++FMirrorVersion;
   return TPulseStatus::Ok;
 }
 
 TPulseStatus TPulseConnection::SetSinkVolume(const std::string& Name, const TPulseVolume& Volume) {
-  if (!FContext) return TPulseStatus::Unreachable;
-  int success = 0;
   const pa_cvolume cv = ToCVolume(Volume);
-  Count(1);
-  TPulseStatus status = WaitSuccess(
-      pa_context_set_sink_volume_by_name(FContext, Name.c_str(), &cv, TPulseCallbacks::OnSuccess, &success));
-  return status == TPulseStatus::Ok && !success ? TPulseStatus::Declined : status;
+  return Write([&](int* Success) {
+    return pa_context_set_sink_volume_by_name(FContext, Name.c_str(), &cv, TPulseCallbacks::OnSuccess, Success);
+  });
 }
 
 TPulseStatus TPulseConnection::SetSinkMute(const std::string& Name, bool Mute) {
-  if (!FContext) return TPulseStatus::Unreachable;
-  int success = 0;
-  Count(1);
-  TPulseStatus status = WaitSuccess(
-      pa_context_set_sink_mute_by_name(FContext, Name.c_str(), Mute, TPulseCallbacks::OnSuccess, &success));
-  return status == TPulseStatus::Ok && !success ? TPulseStatus::Declined : status;
+  return Write([&](int* Success) {
+    return pa_context_set_sink_mute_by_name(FContext, Name.c_str(), Mute, TPulseCallbacks::OnSuccess, Success);
+  });
 }
 
 TPulseStatus TPulseConnection::SetSinkInputVolume(uint32_t Index, const TPulseVolume& Volume) {
-  if (!FContext) return TPulseStatus::Unreachable;
-  int success = 0;
   const pa_cvolume cv = ToCVolume(Volume);
-  Count(1);
-  TPulseStatus status =
-      WaitSuccess(pa_context_set_sink_input_volume(FContext, Index, &cv, TPulseCallbacks::OnSuccess, &success));
-  return status == TPulseStatus::Ok && !success ? TPulseStatus::Declined : status;
+  return Write([&](int* Success) {
+    return pa_context_set_sink_input_volume(FContext, Index, &cv, TPulseCallbacks::OnSuccess, Success);
+  });
 }
 
 TPulseStatus TPulseConnection::SetSinkInputMute(uint32_t Index, bool Mute) {
-  if (!FContext) return TPulseStatus::Unreachable;
-  int success = 0;
-  Count(1);
-  TPulseStatus status =
-      WaitSuccess(pa_context_set_sink_input_mute(FContext, Index, Mute, TPulseCallbacks::OnSuccess, &success));
-  return status == TPulseStatus::Ok && !success ? TPulseStatus::Declined : status;
+  return Write([&](int* Success) {
+    return pa_context_set_sink_input_mute(FContext, Index, Mute, TPulseCallbacks::OnSuccess, Success);
+  });
 }
 
 TPulseStatus TPulseConnection::WriteRestoreEntry(std::string_view Name, const TPulseRestoreEntry& Entry) {
-  if (!FContext) return TPulseStatus::Unreachable;
   const std::string name(Name);
   pa_ext_stream_restore_info info;
   std::memset(&info, 0, sizeof info);
@@ -403,9 +413,7 @@ TPulseStatus TPulseConnection::WriteRestoreEntry(std::string_view Name, const TP
   }
   info.device = Entry.Device.empty() ? nullptr : Entry.Device.c_str();
   info.mute = Entry.Mute;
-  int success = 0;
-  Count(1);
-  TPulseStatus status = WaitSuccess(
-      pa_ext_stream_restore_write(FContext, PA_UPDATE_REPLACE, &info, 1, 1, TPulseCallbacks::OnSuccess, &success));
-  return status == TPulseStatus::Ok && !success ? TPulseStatus::Declined : status;
+  return Write([&](int* Success) {
+    return pa_ext_stream_restore_write(FContext, PA_UPDATE_REPLACE, &info, 1, 1, TPulseCallbacks::OnSuccess, Success);
+  });
 }

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -39,7 +40,13 @@ struct TPulseSinkInput {
   std::string IconName;         // application.icon_name
   std::string ProcessBinary;    // application.process.binary
   std::string Role;             // media.role
-  uint32_t ProcessId = 0;       // application.process.id; 0 when missing or not a number
+  // The process playing the stream: the one the server vouches for when it
+  // tells (pipewire.sec.pid), otherwise application.process.id once checked
+  // against the running processes. A client may put any number there, so a
+  // claim is believed only when that process exists and, when the client
+  // also named its program (application.process.binary), runs that program.
+  // 0 when unknown.
+  uint32_t ProcessId = 0;
 };
 
 // One entry of the server's stream-restore database.
@@ -89,6 +96,9 @@ class TPulseConnection {
   // Counts connections made; objects bound to server-side indexes compare it
   // to tell that their index may now mean something else.
   uint64_t Generation() const { return FGeneration; }
+  // Changes whenever the mirror's sinks and sink inputs were replaced (or
+  // cleared), so that what is kept beside them can be brought in line.
+  uint64_t MirrorVersion() const { return FMirrorVersion; }
 
   // Writes; each marks the mirror for refetching.
   TPulseStatus SetSinkVolume(const std::string& Name, const TPulseVolume& Volume);
@@ -105,12 +115,25 @@ class TPulseConnection {
   void Drop();
   void DispatchPending();
   TPulseStatus Fetch();
+  // Runs the mainloop until Done holds, for at most the call timeout. Ok when
+  // it held, TimedOut, or Unreachable when the connection broke.
+  TPulseStatus RunUntil(const std::function<bool()>& Done);
   // Waits until every operation given (null ones are skipped) has finished,
   // and releases them; on timeout or a lost connection it drops the
   // connection.
   TPulseStatus Wait(std::initializer_list<pa_operation*> Operations);
-  TPulseStatus WaitSuccess(pa_operation* Operation);
+  // Sends one write (Issue gives its operation, which reports into the
+  // success flag it is handed) and waits for the server's answer; Declined
+  // when the server refused it.
+  TPulseStatus Write(const std::function<pa_operation*(int* Success)>& Issue);
   void Count(uint64_t Requests);
+
+  // The one place that decides when the server may be tried again: whether
+  // an attempt is due now, and, after a connection attempt or a call failed
+  // with Status, dropping the connection and setting the time of the next
+  // attempt. Gives Status back.
+  bool AttemptDue() const;
+  TPulseStatus Failed(TPulseStatus Status);
 
   // The libpulse callbacks, which reach the members above.
   friend struct TPulseCallbacks;
@@ -125,11 +148,13 @@ class TPulseConnection {
   bool FBroken = false;
   uint64_t FGeneration = 0;
 
-  // Throttles reconnecting, so that a dead server costs almost nothing per call.
-  std::optional<TClock::time_point> FLastAttempt;
+  // Throttles reconnecting, so that a dead or hung server costs almost
+  // nothing per call. The delay grows while attempts keep timing out.
+  std::optional<TClock::time_point> FNextAttempt;
   TClock::duration FRetryDelay{};
   TPulseStatus FLastFailure = TPulseStatus::Unreachable;
 
+  uint64_t FMirrorVersion = 0;
   TPulseMirror FMirror;
   bool FCoreDirty = true;
   bool FRestoreDirty = true;

@@ -15,22 +15,22 @@ class TPulseDevice final : public IMMDevice, public TComObject {
       : FShared(std::move(Shared)), FSinkName(std::move(SinkName)) {}
 
   HRESULT QueryInterface(const TGUID& Iid, void** Object) override {
-    if (!Object) return PulseFailed(E_POINTER);
+    if (!Object) return RecordFailure(E_POINTER);
     *Object = nullptr;
     if (Iid == IID_IUnknown || Iid == IID_IMMDevice) return Answer<IMMDevice>(this, Object);
-    return PulseFailed(E_NOINTERFACE);
+    return RecordFailure(E_NOINTERFACE);
   }
   uint32_t AddRef() override { return DoAddRef(); }
   uint32_t Release() override { return DoRelease(); }
 
   HRESULT Activate(const TGUID& Iid, uint32_t, void*, void** Interface) override {
-    if (!Interface) return PulseFailed(E_POINTER);
+    if (!Interface) return RecordFailure(E_POINTER);
     *Interface = nullptr;
     const bool volume = Iid == IID_IAudioEndpointVolume, sessions = Iid == IID_IAudioSessionManager2;
-    if (!volume && !sessions) return PulseFailed(E_NOINTERFACE);
-    const TPulseStatus status = FShared->Connection.Refresh();
+    if (!volume && !sessions) return RecordFailure(E_NOINTERFACE);
+    const TPulseStatus status = FShared->Refresh();
     if (status != TPulseStatus::Ok) return PulseStatusResult(status, AUDCLNT_E_DEVICE_INVALIDATED);
-    if (!FShared->Connection.Mirror().FindSink(FSinkName)) return PulseFailed(AUDCLNT_E_DEVICE_INVALIDATED);
+    if (!FShared->Connection.Mirror().FindSink(FSinkName)) return RecordFailure(AUDCLNT_E_DEVICE_INVALIDATED);
     if (volume)
       *Interface = CreatePulseEndpointVolume(FShared, FSinkName);
     else
@@ -39,7 +39,7 @@ class TPulseDevice final : public IMMDevice, public TComObject {
   }
 
   HRESULT GetId(char** Id) override {
-    if (!Id) return PulseFailed(E_POINTER);
+    if (!Id) return RecordFailure(E_POINTER);
     *Id = CoTaskStrDup(FSinkName);
     return S_OK;
   }
@@ -55,16 +55,16 @@ class TPulseEndpointVolume final : public IAudioEndpointVolume, public TComObjec
       : FShared(std::move(Shared)), FSinkName(std::move(SinkName)) {}
 
   HRESULT QueryInterface(const TGUID& Iid, void** Object) override {
-    if (!Object) return PulseFailed(E_POINTER);
+    if (!Object) return RecordFailure(E_POINTER);
     *Object = nullptr;
     if (Iid == IID_IUnknown || Iid == IID_IAudioEndpointVolume) return Answer<IAudioEndpointVolume>(this, Object);
-    return PulseFailed(E_NOINTERFACE);
+    return RecordFailure(E_NOINTERFACE);
   }
   uint32_t AddRef() override { return DoAddRef(); }
   uint32_t Release() override { return DoRelease(); }
 
   HRESULT GetChannelCount(uint32_t* Count) override {
-    if (!Count) return PulseFailed(E_POINTER);
+    if (!Count) return RecordFailure(E_POINTER);
     const TPulseSink* sink = nullptr;
     if (HRESULT hr = Find(&sink); FAILED(hr)) return hr;
     *Count = static_cast<uint32_t>(sink->Volume.size());
@@ -74,17 +74,21 @@ class TPulseEndpointVolume final : public IAudioEndpointVolume, public TComObjec
   // Decibels above 0 (amplification) are outside the range this interface
   // offers; −infinity is silence.
   HRESULT SetMasterVolumeLevel(float LevelDB, const TGUID*) override {
-    if (std::isnan(LevelDB) || LevelDB > 0.0f) return PulseFailed(E_INVALIDARG);
-    return Write(PulseLevelFromDecibels(LevelDB));
+    if (std::isnan(LevelDB) || LevelDB > 0.0f) return RecordFailure(E_INVALIDARG);
+    const TPulseSink* sink = nullptr;
+    if (HRESULT hr = Find(&sink); FAILED(hr)) return hr;
+    return Write(*sink, PulseLevelFromDecibels(LevelDB));
   }
 
   HRESULT SetMasterVolumeLevelScalar(float Level, const TGUID*) override {
-    if (!PulseLevelValid(Level)) return PulseFailed(E_INVALIDARG);
-    return Write(Level);
+    if (!PulseLevelValid(Level)) return RecordFailure(E_INVALIDARG);
+    const TPulseSink* sink = nullptr;
+    if (HRESULT hr = Find(&sink); FAILED(hr)) return hr;
+    return WriteScalar(*sink, Level);
   }
 
   HRESULT GetMasterVolumeLevel(float* LevelDB) override {
-    if (!LevelDB) return PulseFailed(E_POINTER);
+    if (!LevelDB) return RecordFailure(E_POINTER);
     const TPulseSink* sink = nullptr;
     if (HRESULT hr = Find(&sink); FAILED(hr)) return hr;
     *LevelDB = PulseDecibels(sink->Volume);
@@ -92,7 +96,7 @@ class TPulseEndpointVolume final : public IAudioEndpointVolume, public TComObjec
   }
 
   HRESULT GetMasterVolumeLevelScalar(float* Level) override {
-    if (!Level) return PulseFailed(E_POINTER);
+    if (!Level) return RecordFailure(E_POINTER);
     const TPulseSink* sink = nullptr;
     if (HRESULT hr = Find(&sink); FAILED(hr)) return hr;
     *Level = PulseLevel(sink->Volume);
@@ -102,11 +106,11 @@ class TPulseEndpointVolume final : public IAudioEndpointVolume, public TComObjec
   HRESULT SetMute(BOOL Mute, const TGUID*) override {
     const TPulseSink* sink = nullptr;
     if (HRESULT hr = Find(&sink); FAILED(hr)) return hr;
-    return Result(FShared->Connection.SetSinkMute(FSinkName, Mute != 0));
+    return PulseWriteResult(FShared->Connection.SetSinkMute(FSinkName, Mute != 0));
   }
 
   HRESULT GetMute(BOOL* Mute) override {
-    if (!Mute) return PulseFailed(E_POINTER);
+    if (!Mute) return RecordFailure(E_POINTER);
     const TPulseSink* sink = nullptr;
     if (HRESULT hr = Find(&sink); FAILED(hr)) return hr;
     *Mute = sink->Mute ? 1 : 0;
@@ -119,27 +123,29 @@ class TPulseEndpointVolume final : public IAudioEndpointVolume, public TComObjec
  private:
   // The sink as the server has it now.
   HRESULT Find(const TPulseSink** Sink) {
-    const TPulseStatus status = FShared->Connection.Refresh();
+    const TPulseStatus status = FShared->Refresh();
     if (status != TPulseStatus::Ok) return PulseStatusResult(status, AUDCLNT_E_DEVICE_INVALIDATED);
     *Sink = FShared->Connection.Mirror().FindSink(FSinkName);
-    return *Sink ? S_OK : PulseFailed(AUDCLNT_E_DEVICE_INVALIDATED);
+    return *Sink ? S_OK : RecordFailure(AUDCLNT_E_DEVICE_INVALIDATED);
   }
 
-  HRESULT Write(float Level) {
-    const TPulseSink* sink = nullptr;
-    if (HRESULT hr = Find(&sink); FAILED(hr)) return hr;
-    return Result(FShared->Connection.SetSinkVolume(FSinkName, PulseScaled(sink->Volume, Level)));
+  HRESULT Write(const TPulseSink& Sink, float Level) {
+    return PulseWriteResult(FShared->Connection.SetSinkVolume(FSinkName, PulseScaled(Sink.Volume, Level)));
+  }
+
+  // A scalar level the same as the one GetMasterVolumeLevelScalar reports
+  // leaves the sink alone. The scalar reads amplification above full scale
+  // as 1.0, and a mixer writes back what its slider shows; without this,
+  // that would quietly cut a sink another program set to 150 % to 100 %.
+  HRESULT WriteScalar(const TPulseSink& Sink, float Level) {
+    if (Level == PulseLevel(Sink.Volume)) return S_OK;
+    return Write(Sink, Level);
   }
 
   HRESULT Step(float Delta) {
     const TPulseSink* sink = nullptr;
     if (HRESULT hr = Find(&sink); FAILED(hr)) return hr;
-    return Write(std::clamp(PulseLevel(sink->Volume) + Delta, 0.0f, 1.0f));
-  }
-
-  // A write the server declined was for a sink that is gone.
-  static HRESULT Result(TPulseStatus Status) {
-    return Status == TPulseStatus::Ok ? S_OK : PulseStatusResult(Status, AUDCLNT_E_DEVICE_INVALIDATED);
+    return WriteScalar(*sink, std::clamp(PulseLevel(sink->Volume) + Delta, 0.0f, 1.0f));
   }
 
   std::shared_ptr<TPulseShared> FShared;

@@ -10,9 +10,6 @@
 
 namespace {
 
-// The name the system-sounds session shows; the mixer resolves it to its own text.
-constexpr const char* SystemSoundsDisplayName = "@%SystemRoot%\\System32\\AudioSrv.Dll,-202";
-
 class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVolume, public TComObject {
  public:
   // A session bound to Input, by its index, on the current connection.
@@ -30,12 +27,12 @@ class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVol
   }
 
   HRESULT QueryInterface(const TGUID& Iid, void** Object) override {
-    if (!Object) return PulseFailed(E_POINTER);
+    if (!Object) return RecordFailure(E_POINTER);
     *Object = nullptr;
     if (Iid == IID_IUnknown || Iid == IID_IAudioSessionControl || Iid == IID_IAudioSessionControl2)
       return Answer<IAudioSessionControl2>(this, Object);
     if (Iid == IID_ISimpleAudioVolume) return Answer<ISimpleAudioVolume>(this, Object);
-    return PulseFailed(E_NOINTERFACE);
+    return RecordFailure(E_NOINTERFACE);
   }
   uint32_t AddRef() override { return DoAddRef(); }
   uint32_t Release() override { return DoRelease(); }
@@ -43,18 +40,18 @@ class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVol
   // IAudioSessionControl
 
   HRESULT GetState(AudioSessionState* State) override {
-    if (!State) return PulseFailed(E_POINTER);
+    if (!State) return RecordFailure(E_POINTER);
     if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
     *State = !FSystemSounds && Input().Corked ? AudioSessionStateInactive : AudioSessionStateActive;
     return S_OK;
   }
 
   HRESULT GetDisplayName(char** Name) override {
-    if (!Name) return PulseFailed(E_POINTER);
+    if (!Name) return RecordFailure(E_POINTER);
     *Name = nullptr;
     if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
-    if (auto it = FShared->DisplayNames.find(FInstanceIdentifier); it != FShared->DisplayNames.end())
-      *Name = CoTaskStrDup(it->second);
+    if (const TPulseSessionLabels* labels = FShared->FindLabels(FInstanceIdentifier); labels && labels->DisplayName)
+      *Name = CoTaskStrDup(*labels->DisplayName);
     else
       *Name = CoTaskStrDup(FSystemSounds ? SystemSoundsDisplayName : Input().ApplicationName);
     return S_OK;
@@ -64,27 +61,27 @@ class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVol
   // name (and the icon below) live in this program, for every object of
   // the session.
   HRESULT SetDisplayName(const char* Name, const TGUID*) override {
-    if (!Name) return PulseFailed(E_POINTER);
+    if (!Name) return RecordFailure(E_POINTER);
     if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
-    FShared->DisplayNames[FInstanceIdentifier] = Name;
+    Labels().DisplayName = Name;
     return S_OK;
   }
 
   HRESULT GetIconPath(char** Path) override {
-    if (!Path) return PulseFailed(E_POINTER);
+    if (!Path) return RecordFailure(E_POINTER);
     *Path = nullptr;
     if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
-    if (auto it = FShared->IconPaths.find(FInstanceIdentifier); it != FShared->IconPaths.end())
-      *Path = CoTaskStrDup(it->second);
+    if (const TPulseSessionLabels* labels = FShared->FindLabels(FInstanceIdentifier); labels && labels->IconPath)
+      *Path = CoTaskStrDup(*labels->IconPath);
     else
       *Path = CoTaskStrDup(FSystemSounds ? "" : Input().IconName);
     return S_OK;
   }
 
   HRESULT SetIconPath(const char* Path, const TGUID*) override {
-    if (!Path) return PulseFailed(E_POINTER);
+    if (!Path) return RecordFailure(E_POINTER);
     if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
-    FShared->IconPaths[FInstanceIdentifier] = Path;
+    Labels().IconPath = Path;
     return S_OK;
   }
 
@@ -94,7 +91,7 @@ class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVol
   HRESULT GetSessionInstanceIdentifier(char** Id) override { return GiveText(FInstanceIdentifier, Id); }
 
   HRESULT GetProcessId(uint32_t* ProcessId) override {
-    if (!ProcessId) return PulseFailed(E_POINTER);
+    if (!ProcessId) return RecordFailure(E_POINTER);
     if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
     *ProcessId = FSystemSounds ? 0 : Input().ProcessId;
     return S_OK;
@@ -107,36 +104,38 @@ class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVol
 
   // ISimpleAudioVolume
 
+  // A level the same as the one GetMasterVolume reports leaves the stream
+  // (or the stored level) alone: amplification above full scale reads as
+  // 1.0, and a mixer writing back what its slider shows must not cut a
+  // stream another program set to 150 % to 100 %.
   HRESULT SetMasterVolume(float Level, const TGUID*) override {
-    if (!PulseLevelValid(Level)) return PulseFailed(E_INVALIDARG);
+    if (!PulseLevelValid(Level)) return RecordFailure(E_INVALIDARG);
     if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
-    if (!FSystemSounds) return Result(FShared->Connection.SetSinkInputVolume(FIndex, PulseScaled(Input().Volume, Level)));
+    if (Level == CurrentLevel()) return S_OK;
+    if (!FSystemSounds)
+      return PulseWriteResult(FShared->Connection.SetSinkInputVolume(FIndex, PulseScaled(Input().Volume, Level)));
     TPulseRestoreEntry entry = Entry();
     entry.Volume = PulseScaled(entry.Volume, Level);
     return WriteEntry(entry);
   }
 
-  // An entry without a stored volume leaves event sounds at full level.
   HRESULT GetMasterVolume(float* Level) override {
-    if (!Level) return PulseFailed(E_POINTER);
+    if (!Level) return RecordFailure(E_POINTER);
     if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
-    if (FSystemSounds)
-      *Level = Entry().Volume.empty() ? 1.0f : PulseLevel(Entry().Volume);
-    else
-      *Level = PulseLevel(Input().Volume);
+    *Level = CurrentLevel();
     return S_OK;
   }
 
   HRESULT SetMute(BOOL Mute, const TGUID*) override {
     if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
-    if (!FSystemSounds) return Result(FShared->Connection.SetSinkInputMute(FIndex, Mute != 0));
+    if (!FSystemSounds) return PulseWriteResult(FShared->Connection.SetSinkInputMute(FIndex, Mute != 0));
     TPulseRestoreEntry entry = Entry();
     entry.Mute = Mute != 0;
     return WriteEntry(entry);
   }
 
   HRESULT GetMute(BOOL* Mute) override {
-    if (!Mute) return PulseFailed(E_POINTER);
+    if (!Mute) return RecordFailure(E_POINTER);
     if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
     *Mute = (FSystemSounds ? Entry().Mute : Input().Mute) ? 1 : 0;
     return S_OK;
@@ -159,20 +158,29 @@ class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVol
   // or Entry() may be used.
   HRESULT Resolve() {
     TPulseConnection& connection = FShared->Connection;
-    const TPulseStatus status = connection.Refresh();
+    const TPulseStatus status = FShared->Refresh();
     if (status != TPulseStatus::Ok) return PulseStatusResult(status, AUDCLNT_E_DEVICE_INVALIDATED);
-    if (connection.Generation() != FGeneration) return PulseFailed(AUDCLNT_E_DEVICE_INVALIDATED);
+    if (connection.Generation() != FGeneration) return RecordFailure(AUDCLNT_E_DEVICE_INVALIDATED);
     const TPulseMirror& mirror = connection.Mirror();
     const bool exists =
         FSystemSounds ? mirror.StreamRestoreLoaded && mirror.EventEntry : mirror.FindSinkInput(FIndex) != nullptr;
-    return exists ? S_OK : PulseFailed(AUDCLNT_E_DEVICE_INVALIDATED);
+    return exists ? S_OK : RecordFailure(AUDCLNT_E_DEVICE_INVALIDATED);
   }
 
   const TPulseSinkInput& Input() const { return *FShared->Connection.Mirror().FindSinkInput(FIndex); }
   const TPulseRestoreEntry& Entry() const { return *FShared->Connection.Mirror().EventEntry; }
 
+  // The level as GetMasterVolume reports it. An entry without a stored
+  // volume leaves event sounds at full level.
+  float CurrentLevel() const {
+    if (FSystemSounds) return Entry().Volume.empty() ? 1.0f : PulseLevel(Entry().Volume);
+    return PulseLevel(Input().Volume);
+  }
+
+  TPulseSessionLabels& Labels() { return FShared->Labels(FInstanceIdentifier, FGeneration, FSystemSounds, FIndex); }
+
   HRESULT GiveText(const std::string& Text, char** Out) {
-    if (!Out) return PulseFailed(E_POINTER);
+    if (!Out) return RecordFailure(E_POINTER);
     *Out = nullptr;
     if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
     *Out = CoTaskStrDup(Text);
@@ -182,12 +190,7 @@ class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVol
   // Rewrites the whole entry (device and channel map as they were) and lets
   // the server apply it to event sounds that are playing now.
   HRESULT WriteEntry(const TPulseRestoreEntry& Entry) {
-    return Result(FShared->Connection.WriteRestoreEntry(EventRestoreEntryName, Entry));
-  }
-
-  // A write the server declined was for a stream that has ended.
-  static HRESULT Result(TPulseStatus Status) {
-    return Status == TPulseStatus::Ok ? S_OK : PulseStatusResult(Status, AUDCLNT_E_DEVICE_INVALIDATED);
+    return PulseWriteResult(FShared->Connection.WriteRestoreEntry(EventRestoreEntryName, Entry));
   }
 
   std::shared_ptr<TPulseShared> FShared;
@@ -204,24 +207,24 @@ class TPulseSessionEnumerator final : public IAudioSessionEnumerator, public TCo
       : FSessions(std::move(Sessions)) {}
 
   HRESULT QueryInterface(const TGUID& Iid, void** Object) override {
-    if (!Object) return PulseFailed(E_POINTER);
+    if (!Object) return RecordFailure(E_POINTER);
     *Object = nullptr;
     if (Iid == IID_IUnknown || Iid == IID_IAudioSessionEnumerator) return Answer<IAudioSessionEnumerator>(this, Object);
-    return PulseFailed(E_NOINTERFACE);
+    return RecordFailure(E_NOINTERFACE);
   }
   uint32_t AddRef() override { return DoAddRef(); }
   uint32_t Release() override { return DoRelease(); }
 
   HRESULT GetCount(int* Count) override {
-    if (!Count) return PulseFailed(E_POINTER);
+    if (!Count) return RecordFailure(E_POINTER);
     *Count = static_cast<int>(FSessions.size());
     return S_OK;
   }
 
   HRESULT GetSession(int Index, IAudioSessionControl** Session) override {
-    if (!Session) return PulseFailed(E_POINTER);
+    if (!Session) return RecordFailure(E_POINTER);
     *Session = nullptr;
-    if (Index < 0 || Index >= static_cast<int>(FSessions.size())) return PulseFailed(E_INVALIDARG);
+    if (Index < 0 || Index >= static_cast<int>(FSessions.size())) return RecordFailure(E_INVALIDARG);
     *Session = FSessions[Index].Get();
     (*Session)->AddRef();
     return S_OK;
@@ -237,23 +240,23 @@ class TPulseSessionManager final : public IAudioSessionManager2, public TComObje
       : FShared(std::move(Shared)), FSinkName(std::move(SinkName)) {}
 
   HRESULT QueryInterface(const TGUID& Iid, void** Object) override {
-    if (!Object) return PulseFailed(E_POINTER);
+    if (!Object) return RecordFailure(E_POINTER);
     *Object = nullptr;
     if (Iid == IID_IUnknown || Iid == IID_IAudioSessionManager2) return Answer<IAudioSessionManager2>(this, Object);
-    return PulseFailed(E_NOINTERFACE);
+    return RecordFailure(E_NOINTERFACE);
   }
   uint32_t AddRef() override { return DoAddRef(); }
   uint32_t Release() override { return DoRelease(); }
 
   HRESULT GetSessionEnumerator(IAudioSessionEnumerator** Enumerator) override {
-    if (!Enumerator) return PulseFailed(E_POINTER);
+    if (!Enumerator) return RecordFailure(E_POINTER);
     *Enumerator = nullptr;
     TPulseConnection& connection = FShared->Connection;
-    const TPulseStatus status = connection.Refresh();
+    const TPulseStatus status = FShared->Refresh();
     if (status != TPulseStatus::Ok) return PulseStatusResult(status, AUDCLNT_E_DEVICE_INVALIDATED);
     const TPulseMirror& mirror = connection.Mirror();
     const TPulseSink* sink = mirror.FindSink(FSinkName);
-    if (!sink) return PulseFailed(AUDCLNT_E_DEVICE_INVALIDATED);
+    if (!sink) return RecordFailure(AUDCLNT_E_DEVICE_INVALIDATED);
 
     std::vector<TComPtr<IAudioSessionControl2>> sessions;
     // The stored level for event sounds is one setting for all devices, so

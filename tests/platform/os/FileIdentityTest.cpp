@@ -1,41 +1,67 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/os/FileIdentity.h"
+#include "platform/os/linux/DesktopEntries.h"
 #include "tests/platform/os/TestFiles.h"
 
 using namespace ostest;
+using namespace std::chrono_literals;
+using linux_os::ApplicationIndexBuilds;
 
 namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double Milliseconds(TClock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
+
+void Be32(std::string& Out, uint32_t Value) {
+  for (int shift = 24; shift >= 0; shift -= 8) Out += static_cast<char>((Value >> shift) & 0xFF);
+}
+
+// Appends a PNG chunk of Type with Data and its checksum.
+void PngChunk(std::string& Out, const char* Type, const std::string& Data) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  Be32(Out, static_cast<uint32_t>(Data.size()));
+  const std::string body = Type + Data;
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char b : body) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+  Out += body;
+  Be32(Out, crc ^ 0xFFFFFFFFu);
+}
+
+// The signature and the header of an 8-bit RGBA PNG of Width x Height.
+std::string PngHeader(uint32_t Width, uint32_t Height) {
+  std::string header;
+  Be32(header, Width);
+  Be32(header, Height);
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA
+  std::string png = "\x89PNG\r\n\x1a\n";
+  PngChunk(png, "IHDR", header);
+  return png;
+}
 
 // A PNG file of Width x Height pixels whose colours Rgba gives (0xRRGGBBAA),
 // stored uncompressed so that the test needs no image library.
 std::string MakePng(int Width, int Height, const std::function<uint32_t(int, int)>& Rgba) {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  auto be32 = [](std::string& s, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
-  };
-  auto chunk = [&](std::string& out, const char* type, const std::string& data) {
-    be32(out, static_cast<uint32_t>(data.size()));
-    const std::string body = type + data;
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char b : body) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-    out += body;
-    be32(out, crc ^ 0xFFFFFFFFu);
-  };
   std::string raw;
   for (int y = 0; y < Height; ++y) {
     raw += '\0';  // no filter
-    for (int x = 0; x < Width; ++x) be32(raw, Rgba(x, y));
+    for (int x = 0; x < Width; ++x) Be32(raw, Rgba(x, y));
   }
   std::string zlib = "\x78\x01";
   for (size_t pos = 0; pos == 0 || pos < raw.size(); pos += 65535) {
@@ -52,16 +78,11 @@ std::string MakePng(int Width, int Height, const std::function<uint32_t(int, int
     a = (a + c) % 65521;
     b = (b + a) % 65521;
   }
-  be32(zlib, (b << 16) | a);
+  Be32(zlib, (b << 16) | a);
 
-  std::string header;
-  be32(header, static_cast<uint32_t>(Width));
-  be32(header, static_cast<uint32_t>(Height));
-  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA
-  std::string png = "\x89PNG\r\n\x1a\n";
-  chunk(png, "IHDR", header);
-  chunk(png, "IDAT", zlib);
-  chunk(png, "IEND", "");
+  std::string png = PngHeader(static_cast<uint32_t>(Width), static_cast<uint32_t>(Height));
+  PngChunk(png, "IDAT", zlib);
+  PngChunk(png, "IEND", "");
   return png;
 }
 
@@ -206,6 +227,57 @@ TEST_F(FileIdentityTest, NewEntriesAndChangedFoldersAreSeen) {
   EXPECT_EQ(GetExecutableDescription(program), "");
 }
 
+// Folders linking to themselves or to a folder above them would make every
+// level of the scan branch again; each folder is scanned once.
+TEST_F(FileIdentityTest, LinkLoopsInTheDataFoldersAreScannedOnce) {
+  const std::string program = Program("opt/looped");
+  Entry("sys1/applications/vendor/looped.desktop", App("Looped App", program));
+  Entry("sys1/applications/top.desktop", App("Top App", Program("opt/top")));
+  for (const char* link : {"loop-a", "loop-b", "loop-c"})
+    fs::create_directory_symlink(".", Dir / ("sys1/applications/" + std::string(link)));
+  fs::create_directory_symlink("..", Dir / "sys1/applications/vendor/up");
+  const uint64_t builds = ApplicationIndexBuilds();
+  const auto start = TClock::now();
+  EXPECT_EQ(GetExecutableDescription(program), "Looped App");
+  EXPECT_LT(Milliseconds(TClock::now() - start), 500.0);
+  EXPECT_EQ(GetExecutableDescription(Dir / "opt/top"), "Top App");
+  EXPECT_EQ(ApplicationIndexBuilds(), builds + 1);
+}
+
+// A folder changed within the last moments may change again without its time
+// changing, on file systems that keep coarse times, so the index built from it
+// is checked once more a little later. A time far from now, in the past or in
+// the future (a clock that was wrong when the folder was written), is
+// trusted: such a folder must not make every lookup scan again.
+TEST_F(FileIdentityTest, FoldersAreScannedAgainOnlyWhenTheyChange) {
+  const std::string program = Program("opt/dated");
+  Entry("sys1/applications/dated.desktop", App("Dated App", program));
+  const struct {
+    const char* Label;
+    std::chrono::seconds Offset;
+  } dated[] = {{"an hour ahead", 1h}, {"an hour ago", -1h}, {"a day ahead", 24h}};
+  for (const auto& c : dated) {
+    fs::last_write_time(Dir / "sys1/applications", fs::file_time_type::clock::now() + c.Offset);
+    const uint64_t builds = ApplicationIndexBuilds();
+    EXPECT_EQ(GetExecutableDescription(program), "Dated App") << c.Label;
+    EXPECT_EQ(ApplicationIndexBuilds(), builds + 1) << c.Label << ": the folder's time changed";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GetExecutableDescription(program), "Dated App") << c.Label;
+    EXPECT_EQ(ApplicationIndexBuilds(), builds + 1) << c.Label << ": nothing changed since";
+  }
+
+  // Changed just now: scanned on the change, not at every lookup after it,
+  // and once more when the change is no longer recent.
+  Entry("sys1/applications/recent.desktop", App("Recent App", Program("opt/recent")));
+  const uint64_t builds = ApplicationIndexBuilds();
+  EXPECT_EQ(GetExecutableDescription(Dir / "opt/recent"), "Recent App");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(GetExecutableDescription(program), "Dated App");
+  EXPECT_EQ(ApplicationIndexBuilds(), builds + 1);
+  std::this_thread::sleep_for(2100ms);
+  EXPECT_EQ(GetExecutableDescription(program), "Dated App");
+  EXPECT_EQ(GetExecutableDescription(program), "Dated App");
+  EXPECT_EQ(ApplicationIndexBuilds(), builds + 2);
+}
+
 // The icon tests use a theme of their own and the fallback theme, both in
 // the test's data folders, and the user's theme named in the toolkit settings.
 class IconTest : public FileIdentityTest {
@@ -303,6 +375,68 @@ TEST_F(IconTest, MissingOrBrokenIconsGiveNothing) {
   }
   TRawImage icon;
   EXPECT_FALSE(GetExecutableIcon(noIcon, 0, icon));
+}
+
+// A file of a hundred bytes may declare an image of billions of pixels; it
+// is refused before the image library sets aside memory for them, quickly,
+// and not decoded again at the next lookup.
+TEST_F(IconTest, ImagesDeclaringHugeSizesAreRefusedAtOnce) {
+  Dir.Write("sys2/icons/hicolor/48x48/apps/fine.png", SolidPng(48, 0xFF0000FF));
+  TRawImage icon;
+  ASSERT_TRUE(GetExecutableIcon(WithIcon("fine", "fine"), 32, icon)) << "the image loaders are ready";
+
+  const struct {
+    const char* Label;
+    uint32_t Width, Height;
+  } cases[] = {{"square", 20000, 20000}, {"wide", 1000000, 400}, {"tall", 300, 1000000}};
+  for (const auto& c : cases) {
+    std::string png = PngHeader(c.Width, c.Height);
+    PngChunk(png, "IDAT", std::string("\x78\x01\x01\x00\x00\xff\xff\x00\x00\x00\x01", 11));
+    PngChunk(png, "IEND", "");
+    const std::string name = std::string("huge-") + c.Label;
+    Dir.Write("sys2/icons/hicolor/48x48/apps/" + name + ".png", png);
+    const std::string program = WithIcon(name, name);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const auto start = TClock::now();
+      EXPECT_FALSE(GetExecutableIcon(program, 32, icon)) << c.Label;
+      EXPECT_LT(Milliseconds(TClock::now() - start), 250.0) << c.Label << " " << attempt;
+    }
+  }
+}
+
+// A failure is remembered only while the file stays as it is.
+TEST_F(IconTest, ABrokenIconIsLoadedOnceRepaired) {
+  const std::string program = WithIcon("repaired", "repaired");
+  const std::string path = Dir.Write("sys2/icons/hicolor/48x48/apps/repaired.png", "not an image yet");
+  TRawImage icon;
+  EXPECT_FALSE(GetExecutableIcon(program, 48, icon));
+  EXPECT_FALSE(GetExecutableIcon(program, 48, icon));
+  Dir.Write("sys2/icons/hicolor/48x48/apps/repaired.png", SolidPng(48, 0x0000FFFF));
+  ASSERT_TRUE(GetExecutableIcon(program, 48, icon));
+  EXPECT_EQ(icon.Pixel(10, 10), 0xFF0000FFu);
+}
+
+// Sizes in a theme file are whatever its author wrote; numbers at the edges
+// of the integer range must neither overflow the size arithmetic nor hide
+// the theme's sensible folders.
+TEST_F(IconTest, ExtremeSizesInAThemeFileAreHarmless) {
+  Dir.Write("sys1/icons/Test Theme/index.theme",
+            "[Icon Theme]\nName=Test\nInherits=hicolor\n"
+            "Directories=huge,negative,wide,threshold,scaled,32x32/apps\n\n"
+            "[huge]\nSize=2147483647\nType=Threshold\nThreshold=2\n\n"
+            "[negative]\nSize=-2147483648\nType=Fixed\n\n"
+            "[wide]\nSize=32\nType=Scalable\nMinSize=-2147483648\nMaxSize=2147483647\n\n"
+            "[threshold]\nSize=40\nType=Threshold\nThreshold=-2147483648\n\n"
+            "[scaled]\nSize=99999999999999999999\nType=Threshold\nThreshold=99999999999999999999\n\n"
+            "[32x32/apps]\nSize=32\nType=Fixed\n");
+  Dir.Write("sys1/icons/Test Theme/32x32/apps/sane.png", SolidPng(32, 0x00FF00FF));
+  Dir.Write("sys1/icons/Test Theme/huge/big.png", SolidPng(16, 0xFF0000FF));
+  for (int size : {1, 16, 32, 4096, 2147483647}) {
+    TRawImage icon;
+    ASSERT_TRUE(GetExecutableIcon(WithIcon("sane-" + std::to_string(size), "sane"), size, icon)) << size;
+    EXPECT_EQ(icon.Pixel(0, 0), 0xFF00FF00u) << size;
+    EXPECT_TRUE(GetExecutableIcon(WithIcon("big-" + std::to_string(size), "big"), size, icon)) << size;
+  }
 }
 
 }  // namespace

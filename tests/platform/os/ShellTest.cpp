@@ -83,6 +83,57 @@ TEST(KillProcessById, PoliteRequestOrForce) {
   EXPECT_FALSE(KillProcessById(child->PID, true));
 }
 
+// With the start time of the process the caller means, an identifier that
+// now names another process (the one meant ended and the number was handed
+// out again) is left alone.
+TEST(KillProcessById, OnlyTheProcessThatStartedThen) {
+  TTempDir dir;
+  const std::string program = dir.CopyProgram("/bin/sleep", "timed-sleeper");
+  ASSERT_TRUE(ShellRun(program, {"30"}, false));
+  std::optional<TProcessEntry> child = FindChild(program + " 30");
+  ASSERT_TRUE(child);
+  ASSERT_GT(child->StartTime, 0u);
+
+  const struct {
+    const char* Label;
+    uint64_t StartTime;
+    bool Sent;
+  } cases[] = {
+      {"started earlier", child->StartTime - 1, false},
+      {"started later", child->StartTime + 1, false},
+      {"the very process", child->StartTime, true},
+  };
+  for (const auto& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(KillProcessById(child->PID, true, c.StartTime), c.Sent) << c.Label;
+    if (!c.Sent) {
+      EXPECT_EQ(GetLastError(), static_cast<uint32_t>(ESRCH)) << c.Label;
+      EXPECT_FALSE(WaitUntil([&] { return !ProcessExists(child->PID); }, 100)) << c.Label << ": still running";
+    }
+  }
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(child->PID); }));
+}
+
+// The signal goes straight to the process: no program named kill, whichever
+// one comes first in PATH, is started, and nothing is waited for.
+TEST(KillProcessById, RunsNoOtherProgram) {
+  TTempDir dir;
+  const std::string marker = dir / "kill-was-run";
+  dir.Write("bin/kill", "#!/bin/sh\ntouch '" + marker + "'\n");
+  fs::permissions(dir / "bin/kill", fs::perms::owner_all);
+  const std::string program = dir.CopyProgram("/bin/sleep", "plain-sleeper");
+  ASSERT_TRUE(ShellRun(program, {"30"}, false));
+  std::optional<TProcessEntry> child = FindChild(program + " 30");
+  ASSERT_TRUE(child);
+
+  TScopedEnv env;
+  const char* path = std::getenv("PATH");
+  env.Set("PATH", (dir / "bin") + ":" + (path ? path : "/usr/bin:/bin"));
+  EXPECT_TRUE(KillProcessById(child->PID, false));
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(child->PID); }));
+  EXPECT_FALSE(fs::exists(marker));
+}
+
 TEST(OpenURL, RefusesWhatIsNotAnAddress) {
   EXPECT_FALSE(OpenURL(""));
   EXPECT_FALSE(OpenURL("--help"));
