@@ -73,3 +73,10 @@ class EStreamError : public Exception {
  public:
   using Exception::Exception;
 };
+
+// Image data that a graphic class cannot read: a malformed header, an
+// unsupported format, or pixels cut short.
+class EInvalidGraphic : public Exception {
+ public:
+  using Exception::Exception;
+};
