@@ -45,12 +45,24 @@ TEST_F(TextDrawingTest, OneLineIsPlacedByTheAlignmentFlags) {
     ASSERT_FALSE(ink.IsEmpty());
     const int leftGap = ink.Left - box.Left, rightGap = box.Right - ink.Right;
     const int topGap = ink.Top - box.Top, bottomGap = box.Bottom - ink.Bottom;
-    if (c.horizontal < 0) EXPECT_LT(leftGap, 4);
-    if (c.horizontal > 0) EXPECT_LT(rightGap, 4);
-    if (c.horizontal == 0) EXPECT_NEAR(leftGap, rightGap, 3);
-    if (c.vertical < 0) EXPECT_LT(topGap, 10);
-    if (c.vertical > 0) EXPECT_LT(bottomGap, 10);
-    if (c.vertical == 0) EXPECT_NEAR(topGap, bottomGap, 4);
+    if (c.horizontal < 0) {
+      EXPECT_LT(leftGap, 4);
+    }
+    if (c.horizontal > 0) {
+      EXPECT_LT(rightGap, 4);
+    }
+    if (c.horizontal == 0) {
+      EXPECT_NEAR(leftGap, rightGap, 3);
+    }
+    if (c.vertical < 0) {
+      EXPECT_LT(topGap, 10);
+    }
+    if (c.vertical > 0) {
+      EXPECT_LT(bottomGap, 10);
+    }
+    if (c.vertical == 0) {
+      EXPECT_NEAR(topGap, bottomGap, 4);
+    }
   }
 }
 
