@@ -66,6 +66,15 @@ TEST_F(TextDrawingTest, OneLineIsPlacedByTheAlignmentFlags) {
   }
 }
 
+TEST_F(TextDrawingTest, NoClipLetsALineRunPastTheRectangle) {
+  const TRect narrow{20, 20, 60, 60};
+  DrawTextRect(Canvas(), narrow, "a long line of text", {}, 0);
+  EXPECT_LE(Ink().Right, narrow.Right);
+  Fill(*Target, clWhite);
+  DrawTextRect(Canvas(), narrow, "a long line of text", {FXTextFlag::NoClip}, 0);
+  EXPECT_GT(Ink().Right, narrow.Right + 20);
+}
+
 TEST_F(TextDrawingTest, PaddingShrinksTheRectangleAndEmptyTextDrawsNothing) {
   DrawTextRect(Canvas(), {0, 0, 300, 200}, "", {}, 0);
   EXPECT_TRUE(Ink().IsEmpty());
