@@ -1,0 +1,116 @@
+#pragma once
+// THeadlessWindow: a window of the headless host. Everything a window system
+// would show (bounds, visibility, activation, opacity, state, cursor and the
+// last presented frame) can be read back, and input is scripted with the
+// methods below, which report to the form as a real host would.
+
+#include <string>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Color.h"
+#include "platform/ui/Host.h"
+
+class THeadlessHost;
+
+class THeadlessWindow : public IHostWindow {
+ public:
+  THeadlessWindow(THeadlessHost& Host, IHostWindowEvents& Events, const THostWindowOptions& Options);
+  ~THeadlessWindow() override;
+
+  // IHostWindow.
+  TRect Bounds() const override { return FBounds; }
+  void SetBounds(const TRect& ClientBounds) override { FBounds = ClientBounds; }
+  void SetCaption(const std::string& Caption) override { FCaption = Caption; }
+  void SetDecorated(bool Value) override { FDecorated = Value; }
+  void SetResizable(bool Value) override { FResizable = Value; }
+  void SetMinimumSize(int Width, int Height) override { FMinimumSize = {Width, Height}; }
+  void SetAlwaysOnTop(bool Value) override { FAlwaysOnTop = Value; }
+  void SetOpacity(uint8_t Alpha) override { FOpacity = Alpha; }
+  // Showing with Activate makes the window active (a popup never is).
+  void Show(bool Activate) override;
+  void Hide() override;
+  bool Visible() const override { return FVisible; }
+  void Activate() override;
+  bool Active() const override;
+  // Maximising fills the primary monitor's work area and reports the new
+  // bounds; restoring brings the former ones back.
+  void SetState(THostWindowState State) override;
+  THostWindowState State() const override { return FState; }
+  // Keeps a copy of Frame.
+  void Present(const TBitmap& Frame) override;
+  void SetCursor(TCursor Cursor) override { FCursor = Cursor; }
+  void SetMouseCapture(bool Value) override { FMouseCapture = Value; }
+  int PixelsPerInch() const override { return FPixelsPerInch; }
+
+  // What the window shows.
+  const std::string& Caption() const { return FCaption; }
+  const THostWindowOptions& Options() const { return FOptions; }
+  bool Decorated() const { return FDecorated; }
+  bool Resizable() const { return FResizable; }
+  TSize MinimumSize() const { return FMinimumSize; }
+  bool AlwaysOnTop() const { return FAlwaysOnTop; }
+  uint8_t Opacity() const { return FOpacity; }
+  TCursor Cursor() const { return FCursor; }
+  bool MouseCaptured() const { return FMouseCapture; }
+  // The last frame presented (empty before the first) and how many came.
+  const TBitmap& Frame() const { return FFrame; }
+  int PresentCount() const { return FPresentCount; }
+  // The colour of a pixel of the last frame (client coordinates), as RGB.
+  TColor Pixel(int X, int Y) const;
+  // Writes the last frame as a PNG file; false when it cannot be written.
+  bool SaveScreenshot(const std::string& Path) const;
+
+  // Scripted input, in client pixels. Held buttons are added to Shift as a
+  // real host reports them. Moving outside the window with no button held
+  // reports that the mouse left it.
+  void MoveMouse(int X, int Y, TShiftState Shift = {});
+  void Press(TMouseButton Button, int X, int Y, TShiftState Shift = {}, int Clicks = 1);
+  void Release(TMouseButton Button, int X, int Y, TShiftState Shift = {});
+  // Move there, press and release.
+  void Click(int X, int Y, TMouseButton Button = TMouseButton::mbLeft, TShiftState Shift = {});
+  // Two clicks in a row, the second press reported as a double click.
+  void DoubleClick(int X, int Y, TShiftState Shift = {});
+  void Wheel(int Delta, int X, int Y, TShiftState Shift = {});
+  void LeaveWindow();
+  void KeyDown(TKey Key, TShiftState Shift = {});
+  void KeyUp(TKey Key, TShiftState Shift = {});
+  // Key down and up.
+  void PressKey(TKey Key, TShiftState Shift = {});
+  // Text as a host reports typing (no key events).
+  void Type(const std::string& Text);
+
+  // Window changes a user or the window system makes.
+  void Resize(int Width, int Height);
+  void Move(int X, int Y);
+  void RequestClose();
+  void ChangeDpi(int PixelsPerInch);
+  void Expose();
+
+  // For the host: the activation came or went.
+  void Activated();
+  void Deactivated();
+
+ private:
+  TShiftState WithButtons(TShiftState Shift) const;
+
+  THeadlessHost& FHost;
+  IHostWindowEvents& FEvents;
+  THostWindowOptions FOptions;
+  TRect FBounds;
+  TRect FRestoreBounds;
+  std::string FCaption;
+  bool FDecorated;
+  bool FResizable;
+  TSize FMinimumSize;
+  bool FAlwaysOnTop;
+  uint8_t FOpacity = 255;
+  bool FVisible = false;
+  THostWindowState FState = THostWindowState::Normal;
+  TCursor FCursor = TCursor::crDefault;
+  bool FMouseCapture = false;
+  int FPixelsPerInch = 96;
+  TBitmap FFrame;
+  int FPresentCount = 0;
+  TShiftState FButtons;
+  bool FMouseInside = false;
+};

@@ -1,0 +1,552 @@
+#include "platform/ui/Control.h"
+
+#include <algorithm>
+
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Math.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/ui/CustomForm.h"
+#include "platform/ui/Margins.h"
+#include "platform/ui/SizeConstraints.h"
+#include "platform/ui/WinControl.h"
+
+const TClassInfo& TControl::StaticClass() {
+  static const TClassInfo info =
+      TClassBuilder<TControl>("TControl")
+          .Integer("Left", &TControl::Left, &TControl::SetLeft)
+          .Integer("Top", &TControl::Top, &TControl::SetTop)
+          .Integer("Width", &TControl::Width, &TControl::SetWidth)
+          .Integer("Height", &TControl::Height, &TControl::SetHeight)
+          .Enum<TAlign>("Align", &TControl::Align, &TControl::SetAlign, TAlign::alNone)
+          .Set<TAnchorKind>("Anchors", &TControl::Anchors, &TControl::SetAnchors,
+                            TAnchors{TAnchorKind::akLeft, TAnchorKind::akTop})
+          .Object("Margins", &TControl::Margins, &TControl::SetMargins)
+          .Boolean("AlignWithMargins", &TControl::AlignWithMargins, &TControl::SetAlignWithMargins, false)
+          .Object("Constraints", &TControl::Constraints, &TControl::SetConstraints)
+          .Boolean("Visible", &TControl::Visible, &TControl::SetVisible, true)
+          .Boolean("Enabled", &TControl::Enabled, &TControl::SetEnabled, true)
+          .Color("Color", &TControl::Color, &TControl::SetColor, clBtnFace)
+          // The parent flags have no default so that they are always written:
+          // they sort after Color, Font and ShowHint, whose setters clear them.
+          .Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor)
+          .Object("Font", &TControl::Font, &TControl::SetFont)
+          .Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont)
+          .Enum<TCursor>("Cursor", &TControl::Cursor, &TControl::SetCursor, TCursor::crDefault)
+          .String("Hint", &TControl::Hint, &TControl::SetHint)
+          .Boolean("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false)
+          .Boolean("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint)
+          .String("Caption", &TControl::Caption, &TControl::SetCaption)
+          // The same string as Caption; storing both would repeat it.
+          .String("Text", &TControl::Text, &TControl::SetText)
+          .NotStored()
+          .Event("OnClick", &TControl::OnClick)
+          .Event("OnDblClick", &TControl::OnDblClick)
+          .Event("OnMouseDown", &TControl::OnMouseDown)
+          .Event("OnMouseMove", &TControl::OnMouseMove)
+          .Event("OnMouseUp", &TControl::OnMouseUp)
+          .Event("OnMouseWheel", &TControl::OnMouseWheel)
+          .Event("OnMouseEnter", &TControl::OnMouseEnter)
+          .Event("OnMouseLeave", &TControl::OnMouseLeave)
+          .Event("OnResize", &TControl::OnResize)
+          .Build();
+  return info;
+}
+
+namespace {
+
+// The form at the root of Control's parents, when the root is one: the form
+// that composes the control and routes input to it.
+TCustomForm* RootForm(const TControl* Control) {
+  while (Control && Control->Parent()) Control = Control->Parent();
+  return dynamic_cast<TCustomForm*>(const_cast<TControl*>(Control));
+}
+
+int Scale(int Value, int M, int D) { return static_cast<int>(Round(static_cast<double>(Value) * M / D)); }
+
+}  // namespace
+
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner),
+      FMargins(std::make_unique<TMargins>(this)),
+      FConstraints(std::make_unique<TSizeConstraints>(this)),
+      FFont(std::make_unique<TFont>()) {
+  FFont->OnChange = [this](TObject*) { HandleFontChange(); };
+}
+
+TControl::~TControl() {
+  Destroying();
+  NotifyFormRemoving();
+  if (FParent) FParent->RemoveControl(this);
+}
+
+void TControl::NotifyFormRemoving() {
+  if (TCustomForm* form = RootForm(this)) form->ControlRemoving(this);
+}
+
+// ---- Parent ------------------------------------------------------------------
+
+void TControl::SetParent(TWinControl* Value) {
+  if (Value == FParent) return;
+  for (const TControl* c = Value; c; c = c->FParent)
+    if (c == this) throw EInvalidOperation("A control cannot be placed inside itself");
+  if (FParent) {
+    InvalidateArea();
+    NotifyFormRemoving();
+    FParent->RemoveControl(this);
+  }
+  if (!Value) return;
+  Value->InsertControl(this);
+  if (FParentColor) ParentColorChanged();
+  if (FParentFont) ParentFontChanged();
+  if (FParentShowHint) ParentShowHintChanged();
+  CaptureAnchors();
+  if (auto* self = dynamic_cast<TWinControl*>(this); self && Value->HandleAllocated()) self->HandleNeeded();
+  if (FAlign != TAlign::alNone) RequestAlign();
+  InvalidateArea();
+}
+
+TComponent* TControl::GetParentComponent() const { return FParent; }
+
+void TControl::SetParentComponent(TComponent* Value) {
+  auto* parent = dynamic_cast<TWinControl*>(Value);
+  if (Value && !parent)
+    throw EComponentError(std::string(Value->ClassName()) + " cannot hold controls such as " +
+                          (Name().empty() ? std::string(ClassName()) : Name()));
+  SetParent(parent);
+}
+
+void TControl::Loaded() { inherited::Loaded(); }
+
+// ---- Bounds and layout -----------------------------------------------------------
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  AWidth = std::max(0, FConstraints->ConstrainWidth(AWidth));
+  AHeight = std::max(0, FConstraints->ConstrainHeight(AHeight));
+  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) {
+    if (!FLayoutSetting) CaptureAnchors();
+    return;
+  }
+  const bool resized = AWidth != FWidth || AHeight != FHeight;
+  InvalidateArea();
+  FLeft = ALeft;
+  FTop = ATop;
+  FWidth = AWidth;
+  FHeight = AHeight;
+  const bool byHand = !FLayoutSetting;
+  if (byHand) CaptureAnchors();
+  InvalidateArea();
+  if (resized) {
+    if (auto* self = dynamic_cast<TWinControl*>(this)) self->Realign();
+    if (!HasState(TComponentStateFlag::csLoading) && !HasState(TComponentStateFlag::csDestroying)) {
+      std::weak_ptr<const void> life = LifeToken();
+      Resize();
+      if (life.expired()) return;
+    }
+  }
+  std::weak_ptr<const void> life = LifeToken();
+  if (byHand) RequestAlign();
+  if (!life.expired() && FParent) FParent->ChildChanged(this);
+}
+
+void TControl::SetBoundsFromLayout(int ALeft, int ATop, int AWidth, int AHeight) {
+  std::weak_ptr<const void> life = LifeToken();
+  FLayoutSetting = true;
+  try {
+    SetBounds(ALeft, ATop, AWidth, AHeight);
+  } catch (...) {
+    if (!life.expired()) FLayoutSetting = false;
+    throw;
+  }
+  if (!life.expired()) FLayoutSetting = false;
+}
+
+TRect TControl::GetClientRect() const { return {0, 0, FWidth, FHeight}; }
+
+void TControl::SetClientWidth(int Value) { SetWidth(FWidth + Value - ClientWidth()); }
+
+void TControl::SetClientHeight(int Value) { SetHeight(FHeight + Value - ClientHeight()); }
+
+void TControl::SetAlign(TAlign Value) {
+  if (Value == FAlign) return;
+  FAlign = Value;
+  // The parent lays out again whichever way: a control that stops being
+  // aligned gives its space back to the others.
+  if (FParent) FParent->Realign();
+}
+
+void TControl::SetAnchors(TAnchors Value) {
+  if (Value == FAnchors) return;
+  FAnchors = Value;
+  CaptureAnchors();
+}
+
+void TControl::SetMargins(const TMargins* Value) { FMargins->Assign(Value); }
+
+void TControl::SetAlignWithMargins(bool Value) {
+  if (Value == FAlignWithMargins) return;
+  FAlignWithMargins = Value;
+  RequestAlign();
+}
+
+void TControl::SetConstraints(const TSizeConstraints* Value) { FConstraints->Assign(Value); }
+
+void TControl::MarginsChanged() {
+  if (FAlignWithMargins) RequestAlign();
+}
+
+void TControl::ConstraintsChanged() { SetBounds(FLeft, FTop, FWidth, FHeight); }
+
+void TControl::RequestAlign() {
+  if (FParent && FAlign != TAlign::alNone) FParent->Realign();
+}
+
+void TControl::CaptureAnchors() {
+  FAnchorsCaptured = false;
+  if (!FParent) return;
+  const TRect client = FParent->ClientRect();
+  // A parent that has no size yet gives no distances to keep; they are
+  // taken when it first has one.
+  if (client.Width() <= 0 || client.Height() <= 0) return;
+  FAnchorRect = BoundsRect();
+  FAnchorParentSize = {client.Width(), client.Height()};
+  FAnchorsCaptured = true;
+}
+
+void TControl::ApplyAnchors() {
+  if (!FAnchorsCaptured) {
+    CaptureAnchors();
+    return;
+  }
+  const TRect client = FParent->ClientRect();
+  const int dx = client.Width() - FAnchorParentSize.cx;
+  const int dy = client.Height() - FAnchorParentSize.cy;
+  int left = FAnchorRect.Left;
+  int top = FAnchorRect.Top;
+  int width = FAnchorRect.Width();
+  int height = FAnchorRect.Height();
+  const bool l = FAnchors.Contains(TAnchorKind::akLeft);
+  const bool r = FAnchors.Contains(TAnchorKind::akRight);
+  const bool t = FAnchors.Contains(TAnchorKind::akTop);
+  const bool b = FAnchors.Contains(TAnchorKind::akBottom);
+  // Anchored to both edges the control stretches; to the far edge only it
+  // moves; to neither it keeps its centre at the same place relative to the
+  // middle of the parent.
+  if (l && r)
+    width += dx;
+  else if (r)
+    left += dx;
+  else if (!l)
+    left += dx / 2;
+  if (t && b)
+    height += dy;
+  else if (b)
+    top += dy;
+  else if (!t)
+    top += dy / 2;
+  SetBoundsFromLayout(left, top, width, height);
+}
+
+// ---- Visibility, state and appearance ----------------------------------------------
+
+void TControl::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  std::weak_ptr<const void> life = LifeToken();
+  if (!Value) {
+    InvalidateArea();
+    if (TCustomForm* form = RootForm(this)) {
+      form->ControlHidden(this);
+      if (life.expired()) return;
+    }
+  }
+  FVisible = Value;
+  if (Value) InvalidateArea();
+  RequestAlign();
+  if (life.expired()) return;
+  VisibleChanged();
+  if (!life.expired() && FParent) FParent->ChildChanged(this);
+}
+
+bool TControl::Showing() const {
+  const TControl* c = this;
+  for (; c; c = c->FParent) {
+    if (!c->FVisible) return false;
+    if (!c->FParent) break;
+  }
+  auto* form = dynamic_cast<const TCustomForm*>(c);
+  return form && form->ShowingTopLevel();
+}
+
+void TControl::SetEnabled(bool Value) {
+  if (Value == FEnabled) return;
+  std::weak_ptr<const void> life = LifeToken();
+  FEnabled = Value;
+  if (!Value) {
+    if (TCustomForm* form = RootForm(this)) {
+      form->ControlHidden(this);
+      if (life.expired()) return;
+    }
+  }
+  ParentEnabledChanged();
+}
+
+void TControl::ParentEnabledChanged() {
+  std::weak_ptr<const void> life = LifeToken();
+  EnabledChanged();
+  if (life.expired()) return;
+  // The children's effective state changed with this one's, unless they are
+  // disabled themselves.
+  if (auto* self = dynamic_cast<TWinControl*>(this))
+    for (int i = 0; i < self->ControlCount(); ++i)
+      if (TControl* c = self->Controls(i); c->FEnabled) c->ParentEnabledChanged();
+}
+
+bool TControl::EffectiveEnabled() const {
+  for (const TControl* c = this; c; c = c->FParent)
+    if (!c->FEnabled) return false;
+  return true;
+}
+
+void TControl::SetColor(TColor Value) {
+  if (Value == FColor && !FParentColor) return;
+  FParentColor = false;
+  if (Value == FColor) return;
+  FColor = Value;
+  DoColorChange();
+}
+
+void TControl::SetParentColor(bool Value) {
+  if (Value == FParentColor) return;
+  FParentColor = Value;
+  if (Value) ParentColorChanged();
+}
+
+void TControl::ParentColorChanged() {
+  if (!FParentColor || !FParent || FParent->FColor == FColor) return;
+  FColor = FParent->FColor;
+  DoColorChange();
+}
+
+void TControl::DoColorChange() {
+  ColorChanged();
+  if (auto* self = dynamic_cast<TWinControl*>(this))
+    for (int i = 0; i < self->ControlCount(); ++i) self->Controls(i)->ParentColorChanged();
+}
+
+void TControl::SetFont(const TFont* Value) { FFont->Assign(Value); }
+
+void TControl::SetParentFont(bool Value) {
+  if (Value == FParentFont) return;
+  FParentFont = Value;
+  if (Value) ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+  if (!FParentFont || !FParent) return;
+  FUpdatingParentFont = true;
+  try {
+    // Same resolution first, so that Assign copies the height rather than
+    // converting the point size between resolutions.
+    FFont->SetPixelsPerInch(FParent->FFont->PixelsPerInch());
+    FFont->Assign(FParent->FFont.get());
+  } catch (...) {
+    FUpdatingParentFont = false;
+    throw;
+  }
+  FUpdatingParentFont = false;
+}
+
+void TControl::HandleFontChange() {
+  // A change that does not come from the parent makes the font the control's own.
+  if (!FUpdatingParentFont) FParentFont = false;
+  FontChanged();
+  if (auto* self = dynamic_cast<TWinControl*>(this))
+    for (int i = 0; i < self->ControlCount(); ++i) self->Controls(i)->ParentFontChanged();
+}
+
+void TControl::SetCursor(TCursor Value) {
+  if (Value == FCursor) return;
+  FCursor = Value;
+  if (TCustomForm* form = RootForm(this)) form->UpdateCursor();
+}
+
+void TControl::SetShowHint(bool Value) {
+  FParentShowHint = false;
+  if (Value == FShowHint) return;
+  FShowHint = Value;
+  if (auto* self = dynamic_cast<TWinControl*>(this))
+    for (int i = 0; i < self->ControlCount(); ++i) self->Controls(i)->ParentShowHintChanged();
+}
+
+void TControl::SetParentShowHint(bool Value) {
+  if (Value == FParentShowHint) return;
+  FParentShowHint = Value;
+  if (Value) ParentShowHintChanged();
+}
+
+void TControl::ParentShowHintChanged() {
+  if (!FParentShowHint || !FParent) return;
+  FShowHint = FParent->FShowHint;
+  if (auto* self = dynamic_cast<TWinControl*>(this))
+    for (int i = 0; i < self->ControlCount(); ++i) self->Controls(i)->ParentShowHintChanged();
+}
+
+void TControl::SetText(const std::string& Value) {
+  if (Value == FText) return;
+  FText = Value;
+  TextChanged();
+}
+
+void TControl::EnabledChanged() { Invalidate(); }
+void TControl::VisibleChanged() {}
+void TControl::FontChanged() { Invalidate(); }
+void TControl::ColorChanged() { Invalidate(); }
+void TControl::TextChanged() { Invalidate(); }
+
+// ---- Coordinates and z-order -------------------------------------------------------
+
+TPoint TControl::ClientOrigin() const {
+  if (!FParent) return {FLeft, FTop};
+  TPoint p = FParent->ClientOrigin();
+  return {p.X + FLeft, p.Y + FTop};
+}
+
+TPoint TControl::ClientToScreen(TPoint Point) const {
+  TPoint o = ClientOrigin();
+  return {Point.X + o.X, Point.Y + o.Y};
+}
+
+TPoint TControl::ScreenToClient(TPoint Point) const {
+  TPoint o = ClientOrigin();
+  return {Point.X - o.X, Point.Y - o.Y};
+}
+
+TPoint TControl::ClientToParent(TPoint Point, const TWinControl* AParent) const {
+  if (!AParent) AParent = FParent;
+  for (const TControl* c = this; c; c = c->FParent) {
+    if (c == AParent) return Point;
+    Point.X += c->FLeft;
+    Point.Y += c->FTop;
+  }
+  throw EInvalidOperation((Name().empty() ? std::string(ClassName()) : Name()) + " does not lie inside that control");
+}
+
+TPoint TControl::ParentToClient(TPoint Point, const TWinControl* AParent) const {
+  TPoint zero = ClientToParent({0, 0}, AParent);
+  return {Point.X - zero.X, Point.Y - zero.Y};
+}
+
+void TControl::BringToFront() {
+  if (FParent) FParent->MoveControl(this, true);
+}
+
+void TControl::SendToBack() {
+  if (FParent) FParent->MoveControl(this, false);
+}
+
+// ---- Painting ---------------------------------------------------------------
+
+void TControl::Invalidate() { InvalidateArea(); }
+
+void TControl::InvalidateArea() {
+  if (!FVisible || HasState(TComponentStateFlag::csDestroying)) return;
+  // The control's rectangle in the coordinates of the form at the root,
+  // clipped by every parent on the way; nothing if one of them is hidden.
+  TRect area{0, 0, FWidth, FHeight};
+  const TControl* c = this;
+  while (c->FParent) {
+    area.Offset(c->FLeft, c->FTop);
+    c = c->FParent;
+    if (!c->FVisible) return;
+    area = area.Intersect({0, 0, c->FWidth, c->FHeight});
+    if (area.IsEmpty()) return;
+  }
+  if (auto* form = dynamic_cast<TCustomForm*>(const_cast<TControl*>(c))) form->InvalidateRect(area);
+}
+
+void TControl::Update() {
+  if (TCustomForm* form = RootForm(this)) form->PaintPending();
+}
+
+void TControl::Repaint() {
+  Invalidate();
+  Update();
+}
+
+void TControl::PaintControl(TCanvas& Canvas) {}
+
+TCanvas& TControl::ControlCanvas() {
+  if (FPaintCanvas) return *FPaintCanvas;
+  if (!FMeasureCanvas) FMeasureCanvas = std::make_unique<TCanvas>();
+  FMeasureCanvas->SetFont(FFont.get());
+  return *FMeasureCanvas;
+}
+
+// ---- Scaling ----------------------------------------------------------------
+
+void TControl::ScaleBy(int M, int D) { ChangeScale(M, D, false); }
+
+void TControl::ChangeScale(int M, int D, bool IsDpiChange) {
+  if (M == D || D == 0) return;
+  FConstraints->ScaleBy(M, D);
+  FMargins->SetMargins(Scale(FMargins->Left(), M, D), Scale(FMargins->Top(), M, D), Scale(FMargins->Right(), M, D),
+                       Scale(FMargins->Bottom(), M, D));
+  // A font taken from the parent is scaled with the parent's.
+  if (!FParentFont) {
+    if (IsDpiChange) FFont->SetPixelsPerInch(Scale(FFont->PixelsPerInch(), M, D));
+    FFont->SetHeight(Scale(FFont->Height(), M, D));
+  }
+  // A control without a parent (a form on the screen) keeps its place and
+  // only changes size.
+  if (!FParent) {
+    SetBounds(FLeft, FTop, Scale(FWidth, M, D), Scale(FHeight, M, D));
+    return;
+  }
+  // Scaling the edges rather than the size keeps neighbours that touch
+  // touching after rounding.
+  const int left = Scale(FLeft, M, D);
+  const int top = Scale(FTop, M, D);
+  SetBounds(left, top, Scale(FLeft + FWidth, M, D) - left, Scale(FTop + FHeight, M, D) - top);
+}
+
+// ---- Input hooks -------------------------------------------------------------
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y) {
+  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
+void TControl::MouseEnter() {
+  if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TControl::MouseLeave() {
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
+bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  return handled;
+}
+
+bool TControl::DoHintShow(THintInfo& Info) { return true; }
+
+void TControl::Resize() {
+  if (OnResize) OnResize(this);
+}

@@ -1,0 +1,87 @@
+#include "platform/ui/ControlScrollBar.h"
+
+#include <algorithm>
+
+#include "platform/core/ClassBuilder.h"
+#include "platform/ui/ScrollingWinControl.h"
+
+const TClassInfo& TControlScrollBar::StaticClass() {
+  static const TClassInfo info =
+      TClassBuilder<TControlScrollBar>("TControlScrollBar")
+          .Boolean("Visible", &TControlScrollBar::Visible, &TControlScrollBar::SetVisible, true)
+          .Integer("Range", &TControlScrollBar::StoredRange, &TControlScrollBar::SetRange, 0)
+          .Integer("Position", &TControlScrollBar::Position, &TControlScrollBar::SetPosition, 0)
+          .Integer("Increment", &TControlScrollBar::Increment, &TControlScrollBar::SetIncrement, 8)
+          .Integer("ButtonSize", &TControlScrollBar::ButtonSize, &TControlScrollBar::SetButtonSize, 0)
+          .Integer("Size", &TControlScrollBar::Size, &TControlScrollBar::SetSize, 16)
+          .Boolean("Tracking", &TControlScrollBar::Tracking, &TControlScrollBar::SetTracking, false)
+          .Build();
+  return info;
+}
+
+TControlScrollBar::TControlScrollBar(TScrollingWinControl* AControl, TScrollBarKind AKind)
+    : FControl(AControl), FKind(AKind) {}
+
+TPersistent* TControlScrollBar::GetOwner() const { return FControl; }
+
+void TControlScrollBar::Assign(const TPersistent* Source) {
+  if (auto* b = dynamic_cast<const TControlScrollBar*>(Source)) {
+    FVisible = b->FVisible;
+    FRange = b->FRange;
+    FIncrement = b->FIncrement;
+    FButtonSize = b->FButtonSize;
+    FSize = b->FSize;
+    FTracking = b->FTracking;
+    Changed();
+    SetPosition(b->FPosition);
+    return;
+  }
+  inherited::Assign(Source);
+}
+
+void TControlScrollBar::Changed() {
+  if (FControl) FControl->ScrollBarChanged();
+}
+
+void TControlScrollBar::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  FVisible = Value;
+  Changed();
+}
+
+void TControlScrollBar::SetRange(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FRange) return;
+  FRange = Value;
+  Changed();
+}
+
+void TControlScrollBar::SetPosition(int Value) {
+  if (FControl)
+    FControl->SetScrollPosition(*this, Value);
+  else
+    FPosition = std::max(0, Value);
+}
+
+int TControlScrollBar::MaxPosition() const {
+  if (!FControl) return Range();
+  const TRect client = FControl->ClientRect();
+  const int extent = FKind == TScrollBarKind::sbHorizontal ? client.Width() : client.Height();
+  return std::max(0, Range() - extent);
+}
+
+void TControlScrollBar::SetIncrement(int Value) { FIncrement = std::max(1, Value); }
+
+void TControlScrollBar::SetButtonSize(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FButtonSize) return;
+  FButtonSize = Value;
+  Changed();
+}
+
+void TControlScrollBar::SetSize(int Value) {
+  Value = std::max(1, Value);
+  if (Value == FSize) return;
+  FSize = Value;
+  Changed();
+}

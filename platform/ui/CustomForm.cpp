@@ -1,0 +1,1031 @@
+#include "platform/ui/CustomForm.h"
+
+#include <algorithm>
+
+#include "platform/core/Application.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/FormReader.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/ui/ApplicationHints.h"
+#include "platform/ui/ApplicationUI.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SizeConstraints.h"
+#include "platform/ui/SystemMenu.h"
+#include "platform/ui/TitleBar.h"
+#include "platform/ui/TitleBarPanel.h"
+#include "platform/ui/UIClasses.h"
+
+const TClassInfo& TCustomForm::StaticClass() {
+  static const TClassInfo info =
+      TClassBuilder<TCustomForm>("TCustomForm")
+          // A form's size is its client size; ClientWidth and ClientHeight say it.
+          .Integer("Width", &TControl::Width, &TControl::SetWidth)
+          .NotStored()
+          .Integer("Height", &TControl::Height, &TControl::SetHeight)
+          .NotStored()
+          .Integer("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth)
+          .Integer("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight)
+          .Boolean("Visible", &TControl::Visible, &TCustomForm::SetVisible, false)
+          .Enum<TFormBorderStyle>("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle,
+                                  TFormBorderStyle::bsSizeable)
+          .Set<TBorderIcon>("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons,
+                            TBorderIcons{TBorderIcon::biSystemMenu, TBorderIcon::biMinimize, TBorderIcon::biMaximize})
+          .Enum<TFormStyle>("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle, TFormStyle::fsNormal)
+          .Enum<TPosition>("Position", &TCustomForm::Position, &TCustomForm::SetPosition, TPosition::poDesigned)
+          .Boolean("AlphaBlend", &TCustomForm::AlphaBlend, &TCustomForm::SetAlphaBlend, false)
+          .Integer(
+              "AlphaBlendValue", [](const TCustomForm& F) { return static_cast<int>(F.AlphaBlendValue()); },
+              &TCustomForm::SetAlphaBlendValue, 255)
+          .Boolean("DoubleBuffered", &TCustomForm::DoubleBuffered, &TCustomForm::SetDoubleBuffered, false)
+          .Enum<TWindowState>("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState,
+                              TWindowState::wsNormal)
+          .Boolean("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview, false)
+          .Integer("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch, 96)
+          .Component("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl)
+          .Object("CustomTitleBar", &TCustomForm::CustomTitleBar, &TCustomForm::SetCustomTitleBar)
+          .Event("OnCreate", &TCustomForm::OnCreate)
+          .Event("OnShow", &TCustomForm::OnShow)
+          .Event("OnHide", &TCustomForm::OnHide)
+          .Event("OnActivate", &TCustomForm::OnActivate)
+          .Event("OnDeactivate", &TCustomForm::OnDeactivate)
+          .Event("OnClose", &TCustomForm::OnClose)
+          .Event("OnCloseQuery", &TCustomForm::OnCloseQuery)
+          .Build();
+  return info;
+}
+
+namespace {
+
+TRect Union(const TRect& A, const TRect& B) {
+  if (A.IsEmpty()) return B;
+  if (B.IsEmpty()) return A;
+  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
+}
+
+THostWindowState HostState(TWindowState State) {
+  switch (State) {
+    case TWindowState::wsMinimized:
+      return THostWindowState::Minimized;
+    case TWindowState::wsMaximized:
+      return THostWindowState::Maximized;
+    default:
+      return THostWindowState::Normal;
+  }
+}
+
+bool IsNavigationKey(TKey Key) {
+  return Key == VK_TAB || Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN || Key == VK_RETURN ||
+         Key == VK_ESCAPE;
+}
+
+// The code points of UTF-8 text; a malformed byte stands for itself, so that
+// nothing typed is lost.
+std::vector<char32_t> CodePoints(const std::string& Text) {
+  std::vector<char32_t> out;
+  size_t i = 0;
+  while (i < Text.size()) {
+    const auto b = static_cast<unsigned char>(Text[i]);
+    int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    char32_t cp = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+    bool valid = length > 0 && i + static_cast<size_t>(length) <= Text.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const auto c = static_cast<unsigned char>(Text[i + static_cast<size_t>(k)]);
+      if ((c >> 6) != 0x2) valid = false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!valid) {
+      out.push_back(b);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += static_cast<size_t>(length);
+  }
+  return out;
+}
+
+// How many forms have been placed by the window system's default, so that
+// each one appears a little further down and right.
+int gDefaultPlacements = 0;
+
+}  // namespace
+
+TCustomForm* GetParentForm(const TControl* Control, bool TopForm) {
+  TCustomForm* found = nullptr;
+  for (const TControl* c = Control; c; c = c->Parent())
+    if (auto* form = dynamic_cast<TCustomForm*>(const_cast<TControl*>(c))) {
+      found = form;
+      if (!TopForm) break;
+    }
+  return found;
+}
+
+// ---- Life ----------------------------------------------------------------------
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+  FVisible = false;
+  FParentColor = false;
+  FParentFont = false;
+  FParentShowHint = false;
+  FWidth = 320;
+  FHeight = 240;
+  FControlStyle.Include(TControlStyleFlag::csAcceptsControls);
+  FCustomTitleBar = std::make_unique<TTitleBar>(this);
+  FSystemMenu = std::make_unique<TSystemMenu>(*this);
+  Screen().AddForm(this);
+}
+
+TCustomForm::TCustomForm(TComponent* AOwner, std::string_view StoredLayout) : TCustomForm(AOwner) {
+  FStoredLayout = std::string(StoredLayout);
+}
+
+TCustomForm::~TCustomForm() {
+  Destroying();
+  Screen().RemoveForm(this);
+  if (MainForm() == this) SetMainForm(nullptr);
+  FMouseControl = nullptr;
+  FCaptureControl = nullptr;
+  FClickControl = nullptr;
+  FActiveControl = nullptr;
+  DestroyHostWindow();
+}
+
+void TCustomForm::AfterConstruction() {
+  if (FConstructed) return;
+  FConstructed = true;
+  if (!FStoredLayout.empty()) {
+    RegisterUIClasses();
+    ReadComponentFromText(FStoredLayout, this);
+  }
+  std::weak_ptr<const void> life = LifeToken();
+  DoCreate();
+  if (life.expired()) return;
+  if (FShowAfterConstruction) {
+    FShowAfterConstruction = false;
+    Show();
+  }
+}
+
+void TCustomForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+  inherited::GetChildren(Proc, Root);
+  // Components without a place among the controls (timers, say) belong to
+  // the form itself.
+  if (Root == this)
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (TComponent* c = Components(i); !c->HasParent()) Proc(c);
+}
+
+void TCustomForm::Release() {
+  std::weak_ptr<const void> life = LifeToken();
+  Application().Post([this, life] {
+    if (!life.expired()) delete this;
+  });
+}
+
+// ---- Window properties ----------------------------------------------------------
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
+  TitleBarChanged();
+  if (!FWindow) return;
+  FWindow->SetDecorated(WantsFrame());
+  FWindow->SetResizable(Value == TFormBorderStyle::bsSizeable || Value == TFormBorderStyle::bsSizeToolWin);
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons Value) {
+  if (Value == FBorderIcons) return;
+  FBorderIcons = Value;
+  TitleBarChanged();
+}
+
+// ---- Custom title bar and window menu ----------------------------------------------
+
+void TCustomForm::SetCustomTitleBar(const TTitleBar* Value) { FCustomTitleBar->Assign(Value); }
+
+bool TCustomForm::WantsFrame() const {
+  return FBorderStyle != TFormBorderStyle::bsNone && !(FCustomTitleBar && FCustomTitleBar->InEffect());
+}
+
+void TCustomForm::UpdateFrame() {
+  if (FWindow && !Parent()) FWindow->SetDecorated(WantsFrame());
+}
+
+void TCustomForm::TitleBarChanged() {
+  if (!FCustomTitleBar || !FCustomTitleBar->InEffect()) return;
+  FCustomTitleBar->Control()->Invalidate();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value) {
+  if (Value == FFormStyle) return;
+  FFormStyle = Value;
+  if (!FWindow) return;
+  // Whether a window is a popup is fixed when the host creates it.
+  const bool visible = FVisible;
+  DestroyHostWindow();
+  CreateHostWindow();
+  if (visible) {
+    FWindow->Show(Value != TFormStyle::fsPopup);
+    FDirty = {0, 0, FWidth, FHeight};
+    PaintPending();
+  }
+}
+
+void TCustomForm::SetAlphaBlend(bool Value) {
+  if (Value == FAlphaBlend) return;
+  FAlphaBlend = Value;
+  if (FWindow) FWindow->SetOpacity(FAlphaBlend ? FAlphaBlendValue : 255);
+}
+
+void TCustomForm::SetAlphaBlendValue(int Value) {
+  const auto alpha = static_cast<uint8_t>(std::clamp(Value, 0, 255));
+  if (alpha == FAlphaBlendValue) return;
+  FAlphaBlendValue = alpha;
+  if (FWindow && FAlphaBlend) FWindow->SetOpacity(FAlphaBlendValue);
+}
+
+void TCustomForm::SetWindowState(TWindowState Value) {
+  if (Value == FWindowState) return;
+  FWindowState = Value;
+  TitleBarChanged();
+  if (FWindow) FWindow->SetState(HostState(Value));
+}
+
+void TCustomForm::SetPixelsPerInch(int Value) {
+  if (Value > 0) FPixelsPerInch = Value;
+}
+
+void TCustomForm::TextChanged() {
+  inherited::TextChanged();
+  TitleBarChanged();
+  if (FWindow) FWindow->SetCaption(Caption());
+}
+
+void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  std::weak_ptr<const void> life = LifeToken();
+  inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (life.expired() || !FWindow || Parent() || FFromHost) return;
+  if (FWindow->Bounds() != BoundsRect()) FWindow->SetBounds(BoundsRect());
+}
+
+void TCustomForm::ConstraintsChanged() {
+  inherited::ConstraintsChanged();
+  UpdateHostLimits();
+}
+
+void TCustomForm::WMGetMinMaxInfo(TMinMaxInfo& Info) {
+  Info.MinTrackSize = {Constraints()->MinWidth(), Constraints()->MinHeight()};
+  Info.MaxTrackSize = {Constraints()->MaxWidth(), Constraints()->MaxHeight()};
+}
+
+void TCustomForm::UpdateHostLimits() {
+  if (!FWindow) return;
+  TMinMaxInfo info{};
+  WMGetMinMaxInfo(info);
+  FWindow->SetMinimumSize(info.MinTrackSize.X, info.MinTrackSize.Y);
+}
+
+// ---- The host window ----------------------------------------------------------------
+
+bool TCustomForm::ShowingTopLevel() const { return !Parent() && FVisible && FWindow; }
+
+void TCustomForm::CreateWnd() {
+  inherited::CreateWnd();
+  if (!Parent() && !FWindow) CreateHostWindow();
+}
+
+void TCustomForm::CreateHostWindow() {
+  THostWindowOptions options;
+  options.Caption = Caption();
+  options.Bounds = BoundsRect();
+  options.Decorated = WantsFrame();
+  options.Resizable = FBorderStyle == TFormBorderStyle::bsSizeable || FBorderStyle == TFormBorderStyle::bsSizeToolWin;
+  options.Popup = FFormStyle == TFormStyle::fsPopup;
+  options.AlwaysOnTop = FFormStyle != TFormStyle::fsNormal;
+  options.ShowInTaskbar = !options.Popup && FBorderStyle != TFormBorderStyle::bsToolWindow &&
+                          FBorderStyle != TFormBorderStyle::bsSizeToolWin;
+  FWindow = Host().CreateWindow(*this, options);
+  FWindow->SetOpacity(FAlphaBlend ? FAlphaBlendValue : 255);
+  UpdateHostLimits();
+  FShownCursor = TCursor::crDefault;
+  FWindow->SetCursor(FShownCursor);
+  if (FWindowState != TWindowState::wsNormal) FWindow->SetState(HostState(FWindowState));
+  // The form was laid out for its own resolution; the window's may differ.
+  const int ppi = FWindow->PixelsPerInch();
+  if (ppi > 0 && ppi != FPixelsPerInch) HostDpiChanged(ppi);
+}
+
+void TCustomForm::DestroyHostWindow() {
+  if (!FWindow) return;
+  FWindow.reset();
+  if (FActive) {
+    FActive = false;
+    if (Screen().ActiveForm() == this) Screen().SetActiveForm(nullptr);
+  }
+}
+
+void TCustomForm::SetParent(TWinControl* Value) {
+  // Inside another form the form is an ordinary control: no window of its own.
+  if (Value) DestroyHostWindow();
+  inherited::SetParent(Value);
+}
+
+void TCustomForm::ApplyPosition() {
+  if (FPositioned) return;
+  FPositioned = true;
+  TRect area;
+  switch (FPosition) {
+    case TPosition::poDesigned:
+    case TPosition::poDefaultSizeOnly:
+      return;
+    case TPosition::poDefault:
+    case TPosition::poDefaultPosOnly: {
+      // Cascade from the work area's corner, starting over after a few.
+      const TRect work = Screen().WorkAreaRect();
+      const int step = 24 * (gDefaultPlacements++ % 8) + 24;
+      SetBounds(work.Left + step, work.Top + step, FWidth, FHeight);
+      return;
+    }
+    case TPosition::poDesktopCenter:
+      area = Screen().DesktopRect();
+      break;
+    case TPosition::poMainFormCenter:
+    case TPosition::poOwnerFormCenter: {
+      TCustomForm* centre = FPosition == TPosition::poOwnerFormCenter ? dynamic_cast<TCustomForm*>(Owner()) : nullptr;
+      if (!centre) centre = MainForm();
+      area = centre && centre != this ? centre->BoundsRect() : Screen().WorkAreaRect();
+      break;
+    }
+    default:
+      area = Screen().WorkAreaRect();
+      break;
+  }
+  SetBounds(area.Left + (area.Width() - FWidth) / 2, area.Top + (area.Height() - FHeight) / 2, FWidth, FHeight);
+}
+
+// ---- Showing, hiding, closing ---------------------------------------------------
+
+void TCustomForm::SetVisible(bool Value) {
+  if (Parent()) {
+    inherited::SetVisible(Value);
+    return;
+  }
+  // A stored Visible = True shows the form once it is complete.
+  if (HasState(TComponentStateFlag::csLoading)) {
+    FShowAfterConstruction = Value;
+    return;
+  }
+  if (Value == FVisible) return;
+  std::weak_ptr<const void> life = LifeToken();
+  if (Value) {
+    if (!FConstructed) {
+      AfterConstruction();
+      if (life.expired() || FVisible) return;
+    }
+    ApplyPosition();
+    FVisible = true;
+    HandleNeeded();
+    if (life.expired()) return;
+    if (!FWindow) CreateHostWindow();
+    DoShow();
+    if (life.expired() || !FVisible || !FWindow) return;
+    FWindow->Show(FFormStyle != TFormStyle::fsPopup);
+    if (life.expired() || !FVisible || !FWindow) return;
+    FDirty = {0, 0, FWidth, FHeight};
+    PaintPending();
+    if (life.expired()) return;
+    VisibleChanged();
+  } else {
+    FSystemMenu->CloseUp();
+    DoHide();
+    if (life.expired()) return;
+    ReleaseCapture();
+    SetMouseControl(nullptr);
+    if (life.expired()) return;
+    FVisible = false;
+    if (FWindow) FWindow->Hide();
+    VisibleChanged();
+  }
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  if (FVisible && FWindow && FFormStyle != TFormStyle::fsPopup && !FActive) FWindow->Activate();
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& Action) {
+  if (OnClose) OnClose(this, Action);
+}
+
+void TCustomForm::Close() {
+  // A modal form closes through its modal loop, which asks the same questions.
+  if (FModal) {
+    FModalResult = mrCancel;
+    return;
+  }
+  std::weak_ptr<const void> life = LifeToken();
+  if (!CloseQuery() || life.expired()) return;
+  TCloseAction action = TCloseAction::caHide;
+  DoClose(action);
+  if (life.expired() || action == TCloseAction::caNone) return;
+  if (MainForm() == this) {
+    Application().Terminate();
+    return;
+  }
+  switch (action) {
+    case TCloseAction::caHide:
+      Hide();
+      break;
+    case TCloseAction::caMinimize:
+      SetWindowState(TWindowState::wsMinimized);
+      break;
+    case TCloseAction::caFree:
+      Release();
+      break;
+    default:
+      break;
+  }
+}
+
+TModalResult TCustomForm::ShowModal() {
+  if (FVisible || FModal || Parent()) throw EInvalidOperation("Cannot make a visible window modal");
+  std::weak_ptr<const void> life = LifeToken();
+  // The other windows take no input while this one is up.
+  std::vector<TObjectRef<TCustomForm>> blocked;
+  for (int i = 0; i < Screen().FormCount(); ++i)
+    if (TCustomForm* f = Screen().Forms(i); f != this && !f->Parent()) {
+      ++f->FInputBlocked;
+      blocked.emplace_back(f);
+    }
+  TObjectRef<TCustomForm> previous(Screen().ActiveForm());
+  auto restore = [&] {
+    for (auto& ref : blocked)
+      if (TCustomForm* f = ref.Get()) --f->FInputBlocked;
+    if (TCustomForm* p = previous.Get(); p && p->FVisible && p->FWindow && !life.expired() && p != this)
+      p->FWindow->Activate();
+  };
+  FModal = true;
+  FModalResult = mrNone;
+  try {
+    Show();
+    while (!life.expired()) {
+      if (Application().Terminated() && FModalResult == mrNone) FModalResult = mrCancel;
+      if (FModalResult != mrNone) {
+        if (CloseModal()) break;
+        continue;
+      }
+      Application().HandleMessage();
+    }
+  } catch (...) {
+    if (!life.expired()) FModal = false;
+    restore();
+    throw;
+  }
+  if (life.expired()) {
+    restore();
+    return mrCancel;
+  }
+  const TModalResult result = FModalResult;
+  FModal = false;
+  Hide();
+  restore();
+  return result;
+}
+
+bool TCustomForm::CloseModal() {
+  if (Application().Terminated()) return true;
+  std::weak_ptr<const void> life = LifeToken();
+  const bool canClose = CloseQuery();
+  if (life.expired()) return true;
+  if (!canClose) {
+    FModalResult = mrNone;
+    return false;
+  }
+  TCloseAction action = TCloseAction::caHide;
+  DoClose(action);
+  if (life.expired()) return true;
+  if (action == TCloseAction::caNone) {
+    FModalResult = mrNone;
+    return false;
+  }
+  if (action == TCloseAction::caFree) Release();
+  return true;
+}
+
+void TCustomForm::WMSysCommand(unsigned Command) {
+  switch (Command) {
+    case SC_CLOSE:
+      Close();
+      break;
+    case SC_MINIMIZE:
+      SetWindowState(TWindowState::wsMinimized);
+      break;
+    case SC_MAXIMIZE:
+      SetWindowState(TWindowState::wsMaximized);
+      break;
+    case SC_RESTORE:
+      SetWindowState(TWindowState::wsNormal);
+      break;
+    default:
+      break;
+  }
+}
+
+void TCustomForm::WMMove() {}
+
+void TCustomForm::ColorizationChanged() {}
+
+THitArea TCustomForm::HitTest(int X, int Y) { return FCustomTitleBar->HitTest(X, Y); }
+
+// ---- Activation and focus -------------------------------------------------------------
+
+void TCustomForm::WMActivate(bool AActive) {
+  FActive = AActive;
+  std::weak_ptr<const void> life = LifeToken();
+  if (AActive) {
+    Screen().SetActiveForm(this);
+    if (life.expired()) return;
+    // The first activation gives the keyboard to the first control in tab
+    // order, unless one was chosen already.
+    if (!FWasActivated) {
+      FWasActivated = true;
+      TWinControl* target = FActiveControl.Get();
+      if (!target)
+        target = FindNextControl(nullptr, true, true, false);
+      else if (FEnterPending)
+        FActiveControl = nullptr;  // a stored active control is entered now
+      FEnterPending = false;
+      if (target) SetActiveControl(target);
+      if (life.expired()) return;
+    }
+    if (OnActivate) OnActivate(this);
+  } else {
+    if (Screen().ActiveForm() == this) Screen().SetActiveForm(nullptr);
+    if (life.expired()) return;
+    if (OnDeactivate) OnDeactivate(this);
+  }
+}
+
+void TCustomForm::FocusControl(TWinControl* Control) {
+  if (!Control || !ContainsControl(Control)) return;
+  for (const TControl* c = Control; c && c != this; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return;
+  SetActiveControl(Control);
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Control) {
+  TWinControl* old = FActiveControl.Get();
+  if (Control == old) return;
+  if (Control == this || (Control && !ContainsControl(Control))) return;
+  FActiveControl = Control;
+  // While the stored layout is read the focus only goes to the control
+  // when the form is first activated.
+  if (HasState(TComponentStateFlag::csLoading)) {
+    FEnterPending = Control != nullptr;
+    return;
+  }
+  // Focus leaves the old control and every container of it that does not
+  // also hold the new one, innermost first; then it enters the new one's
+  // containers from the outside in.
+  std::vector<TObjectRef<TWinControl>> exits;
+  for (TWinControl* c = old; c && c != this && !(Control && c->ContainsControl(Control)); c = c->Parent())
+    exits.emplace_back(c);
+  std::vector<TObjectRef<TWinControl>> enters;
+  for (TWinControl* c = Control; c && c != this && !(old && c->ContainsControl(old)); c = c->Parent())
+    enters.insert(enters.begin(), TObjectRef<TWinControl>(c));
+  std::weak_ptr<const void> life = LifeToken();
+  TObjectRef<TWinControl> target(Control);
+  for (auto& ref : exits) {
+    if (TWinControl* c = ref.Get()) c->DoExit();
+    // A handler that moved the focus elsewhere has had its own enter and exit.
+    if (life.expired() || FActiveControl.Get() != target.Get()) return;
+  }
+  for (auto& ref : enters) {
+    if (TWinControl* c = ref.Get()) c->DoEnter();
+    if (life.expired() || FActiveControl.Get() != target.Get()) return;
+  }
+  Screen().ActiveControlChanged(this);
+}
+
+void TCustomForm::ControlRemoving(TControl* Control) {
+  auto* container = dynamic_cast<TWinControl*>(Control);
+  auto inside = [&](TControl* c) { return c && (c == Control || (container && container->ContainsControl(c))); };
+  if (inside(FMouseControl.Get())) FMouseControl = nullptr;
+  if (inside(FCaptureControl.Get())) ReleaseCapture();
+  if (inside(FClickControl.Get())) FClickControl = nullptr;
+  if (inside(FActiveControl.Get())) FActiveControl = nullptr;
+}
+
+void TCustomForm::ControlHidden(TControl* Control) {
+  auto* container = dynamic_cast<TWinControl*>(Control);
+  auto inside = [&](TControl* c) { return c && (c == Control || (container && container->ContainsControl(c))); };
+  std::weak_ptr<const void> life = LifeToken();
+  if (inside(FCaptureControl.Get())) ReleaseCapture();
+  if (inside(FClickControl.Get())) FClickControl = nullptr;
+  if (inside(FMouseControl.Get())) {
+    SetMouseControl(nullptr);
+    if (life.expired()) return;
+  }
+  if (inside(FActiveControl.Get())) SetActiveControl(nullptr);
+}
+
+// ---- Painting ------------------------------------------------------------------
+
+void TCustomForm::InvalidateRect(const TRect& Rect) {
+  const TRect area = Rect.Intersect({0, 0, FWidth, FHeight});
+  if (area.IsEmpty()) return;
+  FDirty = Union(FDirty, area);
+  SchedulePaint();
+}
+
+void TCustomForm::SchedulePaint() {
+  if (FPaintPosted || !ShowingTopLevel()) return;
+  FPaintPosted = true;
+  std::weak_ptr<const void> life = LifeToken();
+  Application().Post([this, life] {
+    if (life.expired()) return;
+    FPaintPosted = false;
+    PaintPending();
+  });
+}
+
+void TCustomForm::PaintPending() {
+  if (Parent()) {
+    if (TCustomForm* root = GetParentForm(this)) root->PaintPending();
+    return;
+  }
+  if (!ShowingTopLevel() || FDirty.IsEmpty()) return;
+  const TRect area = FDirty;
+  FDirty = {};
+  Compose(area);
+}
+
+void TCustomForm::Compose(const TRect& Area) {
+  TRect area = Area;
+  if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight) {
+    FBuffer.SetSize(FWidth, FHeight);
+    area = {0, 0, FWidth, FHeight};
+  }
+  if (FWidth > 0 && FHeight > 0) {
+    TCanvas& canvas = FBuffer.Canvas();
+    TCanvasStateGuard guard(canvas);
+    canvas.SetOrigin({0, 0});
+    PaintTree(canvas, {0, 0}, area.Intersect({0, 0, FWidth, FHeight}));
+  }
+  ++FPaintCount;
+  if (FWindow) FWindow->Present(FBuffer);
+}
+
+// ---- Input ---------------------------------------------------------------------
+
+bool TCustomForm::AcceptsInput() const { return FInputBlocked == 0 && Enabled() && FVisible; }
+
+TControl* TCustomForm::TargetAt(TPoint P) const {
+  if (!TRect{0, 0, FWidth, FHeight}.Contains(P)) return nullptr;
+  TControl* c = ControlAtPos(P, false, true);
+  return c ? c : const_cast<TCustomForm*>(this);
+}
+
+void TCustomForm::SetMouseControl(TControl* Control) {
+  TControl* old = FMouseControl.Get();
+  if (Control == old) return;
+  FMouseControl = Control;
+  std::weak_ptr<const void> life = LifeToken();
+  if (old) {
+    old->MouseLeave();
+    if (life.expired()) return;
+  }
+  // The leave handler may have removed the control the mouse went to.
+  if (Control && FMouseControl.Get() == Control) Control->MouseEnter();
+}
+
+void TCustomForm::ReleaseCapture() {
+  if (!FCaptureControl.Get()) return;
+  FCaptureControl = nullptr;
+  if (FWindow) FWindow->SetMouseCapture(false);
+}
+
+void TCustomForm::UpdateCursor() {
+  if (!FWindow) return;
+  TCursor cursor = Screen().Cursor();
+  if (cursor == TCursor::crDefault) {
+    TControl* c = FCaptureControl.Get();
+    if (!c) c = FMouseControl.Get();
+    for (; c; c = c->Parent())
+      if (c->Cursor() != TCursor::crDefault) {
+        cursor = c->Cursor();
+        break;
+      }
+  }
+  ApplyCursor(cursor);
+}
+
+void TCustomForm::ApplyCursor(TCursor Cursor) {
+  if (Cursor == FShownCursor || !FWindow) return;
+  FShownCursor = Cursor;
+  FWindow->SetCursor(Cursor);
+}
+
+void TCustomForm::HostMouseMove(int X, int Y, TShiftState Shift) {
+  if (!AcceptsInput()) return;
+  std::weak_ptr<const void> life = LifeToken();
+  TControl* capture = FCaptureControl.Get();
+  // While a control holds the capture the mouse belongs to it: no other
+  // control is entered until the button is released.
+  if (!capture) {
+    SetMouseControl(TargetAt({X, Y}));
+    if (life.expired()) return;
+  }
+  TControl* target = capture ? capture : FMouseControl.Get();
+  if (target) {
+    const TPoint p = target->ParentToClient({X, Y}, this);
+    target->MouseMove(Shift, p.X, p.Y);
+    if (life.expired()) return;
+  }
+  // Hints follow the control under the mouse, or the one holding it.
+  ApplicationHints().MouseMoved(FCaptureControl.Get() ? FCaptureControl.Get() : FMouseControl.Get(),
+                                ClientToScreen({X, Y}));
+  UpdateCursor();
+}
+
+void TCustomForm::HostMouseDown(TMouseButton Button, int X, int Y, TShiftState Shift, int Clicks) {
+  // A press ends any hint.
+  ApplicationHints().CancelHint();
+  // A press outside an open window menu only closes the menu.
+  if (TSystemMenu::DismissOpenMenu(this)) return;
+  if (!AcceptsInput()) return;
+  std::weak_ptr<const void> life = LifeToken();
+  TControl* target = FCaptureControl.Get();
+  if (!target) {
+    SetMouseControl(TargetAt({X, Y}));
+    if (life.expired()) return;
+    target = FMouseControl.Get();
+  }
+  if (!target) return;
+  static constexpr TShiftStateFlag buttonFlags[] = {TShiftStateFlag::ssLeft, TShiftStateFlag::ssRight,
+                                                    TShiftStateFlag::ssMiddle};
+  Shift.Include(buttonFlags[static_cast<int>(Button)]);
+  const TControlStyle style = target->ControlStyle();
+  const bool dbl = Button == TMouseButton::mbLeft && Clicks >= 2 && style.Contains(TControlStyleFlag::csDoubleClicks);
+  if (dbl) Shift.Include(TShiftStateFlag::ssDouble);
+  if (!FCaptureControl.Get() && style.Contains(TControlStyleFlag::csCaptureMouse)) {
+    FCaptureControl = target;
+    FCaptureButton = Button;
+    if (FWindow) FWindow->SetMouseCapture(true);
+  }
+  // A double click's second release is not another click.
+  if (Button == TMouseButton::mbLeft)
+    FClickControl = !dbl && style.Contains(TControlStyleFlag::csClickEvents) ? target : nullptr;
+  TObjectRef<TControl> ref(target);
+  const TPoint p = target->ParentToClient({X, Y}, this);
+  if (dbl) {
+    target->DblClick();
+    if (life.expired() || !ref) return;
+  }
+  target->MouseDown(Button, Shift, p.X, p.Y);
+  if (life.expired()) return;
+  UpdateCursor();
+}
+
+void TCustomForm::HostMouseUp(TMouseButton Button, int X, int Y, TShiftState Shift) {
+  std::weak_ptr<const void> life = LifeToken();
+  TControl* target = FCaptureControl.Get();
+  if (target && Button == FCaptureButton) ReleaseCapture();
+  if (!AcceptsInput()) return;
+  if (!target) target = TargetAt({X, Y});
+  TObjectRef<TControl> ref(target);
+  if (target) {
+    const TPoint p = target->ParentToClient({X, Y}, this);
+    const bool click = Button == TMouseButton::mbLeft && FClickControl.Get() == target &&
+                       TRect{0, 0, target->Width(), target->Height()}.Contains(p);
+    if (Button == TMouseButton::mbLeft) FClickControl = nullptr;
+    if (click) {
+      target->Click();
+      if (life.expired()) return;
+    }
+    if (ref) {
+      ref->MouseUp(Button, Shift, p.X, p.Y);
+      if (life.expired()) return;
+    }
+  }
+  // With the capture gone the mouse may be over another control, or
+  // outside the window, by now.
+  if (!FCaptureControl.Get()) {
+    SetMouseControl(TargetAt({X, Y}));
+    if (life.expired()) return;
+  }
+  UpdateCursor();
+}
+
+void TCustomForm::HostMouseWheel(int Delta, int X, int Y, TShiftState Shift) {
+  if (!AcceptsInput()) return;
+  std::weak_ptr<const void> life = LifeToken();
+  TControl* target = FCaptureControl.Get();
+  if (!target) target = TargetAt({X, Y});
+  const TPoint screen = ClientToScreen({X, Y});
+  // The control under the mouse first, then its parents, until one uses it.
+  for (TObjectRef<TControl> ref(target); ref;) {
+    TControl* c = ref.Get();
+    if (c->DoMouseWheel(Shift, Delta, screen) || life.expired() || !ref) return;
+    ref = TObjectRef<TControl>(c->Parent());
+  }
+}
+
+void TCustomForm::HostMouseLeave() {
+  if (FCaptureControl.Get()) return;
+  ApplicationHints().MouseLeft();
+  SetMouseControl(nullptr);
+}
+
+TWinControl* TCustomForm::KeyTarget() const {
+  TWinControl* c = FActiveControl.Get();
+  return c ? c : const_cast<TCustomForm*>(this);
+}
+
+bool TCustomForm::DialogKey(TKey Key, TShiftState Shift) {
+  // Focus moves only in the form that owns the window; a form inside
+  // another passes keys on like any container.
+  if (!Parent() && !Shift.Contains(TShiftStateFlag::ssCtrl) && !Shift.Contains(TShiftStateFlag::ssAlt)) {
+    if (Key == VK_TAB) {
+      SelectNext(FActiveControl.Get(), !Shift.Contains(TShiftStateFlag::ssShift), true);
+      return true;
+    }
+    const bool arrow = Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN;
+    if (arrow && !Shift.Contains(TShiftStateFlag::ssShift) && FActiveControl.Get()) {
+      // Arrows move among the tab stops that share the focused control's parent.
+      const bool forward = Key == VK_RIGHT || Key == VK_DOWN;
+      if (TWinControl* next = FindNextControl(FActiveControl.Get(), forward, true, true)) next->SetFocus();
+      return true;
+    }
+  }
+  return inherited::DialogKey(Key, Shift);
+}
+
+void TCustomForm::HostKeyDown(TKey Key, TShiftState Shift) {
+  // A key ends any hint.
+  ApplicationHints().CancelHint();
+  if (!AcceptsInput()) return;
+  // An open window menu takes every key, and Alt+Space opens it; either
+  // way the key goes no further.
+  if (FSystemMenu->KeyDown(Key, Shift)) return;
+  std::weak_ptr<const void> life = LifeToken();
+  TWinControl* target = KeyTarget();
+  TObjectRef<TWinControl> ref(target);
+  if (FKeyPreview && target != this) {
+    KeyDown(Key, Shift);
+    if (life.expired() || Key == 0 || !ref) return;
+  }
+  if (IsNavigationKey(Key)) {
+    const bool kept = target->WantsKey(Key, Shift);
+    if (life.expired() || !ref) return;
+    if (!kept) {
+      const bool used = DialogKey(Key, Shift);
+      if (used || life.expired() || !ref) return;
+    }
+  }
+  target->KeyDown(Key, Shift);
+  if (life.expired() || !ref || Key == 0) return;
+  // Keys that type a control character arrive as key presses too, as if
+  // the host had reported them as text.
+  char32_t ch = Key == VK_RETURN   ? U'\r'
+                : Key == VK_ESCAPE ? U'\x1B'
+                : Key == VK_BACK   ? U'\b'
+                : Key == VK_TAB    ? U'\t'
+                                   : 0;
+  if (ch == 0) return;
+  if (FKeyPreview && target != this) {
+    KeyPress(ch);
+    if (life.expired() || !ref || ch == 0) return;
+  }
+  target->KeyPress(ch);
+}
+
+void TCustomForm::HostKeyUp(TKey Key, TShiftState Shift) {
+  if (!AcceptsInput()) return;
+  std::weak_ptr<const void> life = LifeToken();
+  TWinControl* target = KeyTarget();
+  TObjectRef<TWinControl> ref(target);
+  if (FKeyPreview && target != this) {
+    KeyUp(Key, Shift);
+    if (life.expired() || Key == 0 || !ref) return;
+  }
+  target->KeyUp(Key, Shift);
+}
+
+void TCustomForm::HostTextInput(const std::string& Text) {
+  if (!AcceptsInput() || FSystemMenu->IsOpen()) return;
+  std::weak_ptr<const void> life = LifeToken();
+  for (char32_t cp : CodePoints(Text)) {
+    TWinControl* target = KeyTarget();
+    TObjectRef<TWinControl> ref(target);
+    char32_t ch = cp;
+    if (FKeyPreview && target != this) {
+      KeyPress(ch);
+      if (life.expired()) return;
+      if (ch == 0 || !ref) continue;
+    }
+    target->KeyPress(ch);
+    if (life.expired()) return;
+  }
+}
+
+// ---- Window changes from the host ------------------------------------------------------
+
+void TCustomForm::HostResized(int Width, int Height) {
+  // The limits are asked at each resize, so that a form can change them
+  // from one moment to the next.
+  TMinMaxInfo info{};
+  WMGetMinMaxInfo(info);
+  int w = std::max(Width, info.MinTrackSize.X);
+  int h = std::max(Height, info.MinTrackSize.Y);
+  if (info.MaxTrackSize.X > 0) w = std::min(w, info.MaxTrackSize.X);
+  if (info.MaxTrackSize.Y > 0) h = std::min(h, info.MaxTrackSize.Y);
+  std::weak_ptr<const void> life = LifeToken();
+  FFromHost = true;
+  try {
+    SetBounds(FLeft, FTop, w, h);
+  } catch (...) {
+    if (!life.expired()) FFromHost = false;
+    throw;
+  }
+  if (life.expired()) return;
+  FFromHost = false;
+  // A size the form would not take goes back to the window.
+  if (FWindow && (w != Width || h != Height || FWidth != Width || FHeight != Height)) FWindow->SetBounds(BoundsRect());
+}
+
+void TCustomForm::HostMoved(int X, int Y) {
+  if (X == FLeft && Y == FTop) return;
+  std::weak_ptr<const void> life = LifeToken();
+  FFromHost = true;
+  try {
+    SetBounds(X, Y, FWidth, FHeight);
+  } catch (...) {
+    if (!life.expired()) FFromHost = false;
+    throw;
+  }
+  if (life.expired()) return;
+  FFromHost = false;
+  WMMove();
+}
+
+void TCustomForm::HostActivated(bool AActive) {
+  // Popups never hold the activation.
+  if (FFormStyle == TFormStyle::fsPopup || AActive == FActive) return;
+  // A hint does not outlive the activation of its form.
+  if (!AActive) ApplicationHints().CancelHint();
+  // The window menu closes with the activation, as a click elsewhere closes it.
+  if (!AActive) FSystemMenu->CloseUp();
+  std::weak_ptr<const void> life = LifeToken();
+  WMActivate(AActive);
+  if (!life.expired()) TitleBarChanged();
+}
+
+void TCustomForm::HostStateChanged(THostWindowState State) {
+  FWindowState = State == THostWindowState::Minimized   ? TWindowState::wsMinimized
+                 : State == THostWindowState::Maximized ? TWindowState::wsMaximized
+                                                        : TWindowState::wsNormal;
+  TitleBarChanged();
+}
+
+void TCustomForm::HostCloseRequested() {
+  if (FInputBlocked > 0) return;
+  WMSysCommand(SC_CLOSE);
+}
+
+void TCustomForm::HostExposed() {
+  if (!FWindow) return;
+  if (FBuffer.Width() == FWidth && FBuffer.Height() == FHeight && FPaintCount > 0) {
+    FWindow->Present(FBuffer);
+    return;
+  }
+  FDirty = {0, 0, FWidth, FHeight};
+  PaintPending();
+}
+
+void TCustomForm::HostDpiChanged(int PixelsPerInch) {
+  if (PixelsPerInch <= 0 || PixelsPerInch == FPixelsPerInch) return;
+  const int old = FPixelsPerInch;
+  FPixelsPerInch = PixelsPerInch;
+  ChangeScale(PixelsPerInch, old, true);
+}
+
+THitArea TCustomForm::HostHitTest(int X, int Y) { return HitTest(X, Y); }

@@ -1,0 +1,268 @@
+#pragma once
+// TCustomForm: a top-level window. It owns a window of the host while it
+// exists, composes its client area from its controls into a frame, routes
+// the host's mouse and keyboard input to them, and manages the focus,
+// closing and modal showing. A form given a parent is an ordinary windowed
+// control inside another form instead.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/ui/ControlTypes.h"
+#include "platform/ui/Host.h"
+#include "platform/ui/WinControl.h"
+
+class TSystemMenu;
+class TTitleBar;
+
+class TCustomForm : public TWinControl, public IHostWindowEvents {
+  DECLARE_CLASS(TCustomForm, TWinControl)
+
+  // A new, empty form. A form is complete once AfterConstruction has run
+  // (NewForm and CreateForm call it).
+  explicit TCustomForm(TComponent* AOwner);
+  // A form that reads StoredLayout (a text form of its own class) in
+  // AfterConstruction, before OnCreate, creating the controls it describes.
+  TCustomForm(TComponent* AOwner, std::string_view StoredLayout);
+  ~TCustomForm() override;
+
+  // Completes construction once the most derived constructor has run:
+  // reads the stored layout, then DoCreate (OnCreate), then shows the form
+  // if the layout said Visible. Runs once; a form shown without it runs it then.
+  virtual void AfterConstruction();
+
+  // The caption is the window's title (Caption and Text are one string).
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(TBorderIcons Value);
+  TFormStyle FormStyle() const { return FFormStyle; }
+  void SetFormStyle(TFormStyle Value);
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition Value) { FPosition = Value; }
+  bool AlphaBlend() const { return FAlphaBlend; }
+  void SetAlphaBlend(bool Value);
+  uint8_t AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(int Value);
+  // Frames are always composed off screen; the property is kept for stored forms.
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+  TWindowState WindowState() const { return FWindowState; }
+  void SetWindowState(TWindowState Value);
+  // With KeyPreview on, the form sees every key before the focused control.
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+  // The resolution the form's sizes are meant for; a host reporting another
+  // one scales the form.
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int Value);
+
+  // A form's bounds are its client area on the screen: the window system's
+  // frame, when there is one, lies outside them.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void SetVisible(bool Value) override;
+  // Shows the form and makes it the active window (popup forms excepted).
+  void Show();
+  void Hide() { SetVisible(false); }
+  // Asks OnCloseQuery, then OnClose with caHide (the main form ends the
+  // application instead); on a modal form, sets ModalResult to mrCancel.
+  void Close();
+  // OnCloseQuery's answer (true when unassigned).
+  virtual bool CloseQuery();
+  // Frees the form from the message loop, after the handler in progress.
+  void Release();
+
+  // Shows the form and handles messages until ModalResult is set (or the
+  // application is terminated: mrCancel), while the other forms take no
+  // input; then hides it and returns the result.
+  TModalResult ShowModal();
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  bool Modal() const { return FModal; }
+
+  // Whether the form's window has the activation (the keyboard).
+  bool Active() const { return FActive; }
+  // The control that gets the keys: SetFocus and Tab change it.
+  TWinControl* ActiveControl() const { return FActiveControl.Get(); }
+  void SetActiveControl(TWinControl* Control);
+  // Focuses Control; the same as Control->SetFocus().
+  void FocusControl(TWinControl* Control);
+
+  // The form's own title bar, drawn in a TTitleBarPanel instead of the
+  // window system's (off until enabled).
+  TTitleBar* CustomTitleBar() const { return FCustomTitleBar.get(); }
+  void SetCustomTitleBar(const TTitleBar* Value);
+  // The window menu that Alt+Space and a right click on the title bar open.
+  TSystemMenu* SystemMenu() const { return FSystemMenu.get(); }
+  // Hands Command to WMSysCommand, as the window menu and the title bar's
+  // buttons do.
+  void PerformSysCommand(unsigned Command) { WMSysCommand(Command); }
+
+  // The host window while the form has one (a shown top-level form).
+  IHostWindow* HostWindow() const { return FWindow.get(); }
+  // How many frames the form has composed.
+  int PaintCount() const { return FPaintCount; }
+  // The last composed frame (the client area, 32 bits a pixel).
+  const TBitmap& Frame() const { return FBuffer; }
+  // Adds Rect (client pixels) to the area the next paint pass composes, and
+  // schedules that pass on the message loop once.
+  void InvalidateRect(const TRect& Rect);
+  // Composes the marked area now, when the form is shown.
+  void PaintPending();
+  // The mouse capture: the control that gets the mouse while a button
+  // pressed on it is held.
+  TControl* CaptureControl() const { return FCaptureControl.Get(); }
+  // The control the mouse is over.
+  TControl* MouseControl() const { return FMouseControl.Get(); }
+
+  void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
+  void SetParent(TWinControl* Value) override;
+  void ConstraintsChanged() override;
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+  // IHostWindowEvents: what the host reports about the form's window.
+  void HostMouseMove(int X, int Y, TShiftState Shift) override;
+  void HostMouseDown(TMouseButton Button, int X, int Y, TShiftState Shift, int Clicks) override;
+  void HostMouseUp(TMouseButton Button, int X, int Y, TShiftState Shift) override;
+  void HostMouseWheel(int Delta, int X, int Y, TShiftState Shift) override;
+  void HostMouseLeave() override;
+  void HostKeyDown(TKey Key, TShiftState Shift) override;
+  void HostKeyUp(TKey Key, TShiftState Shift) override;
+  void HostTextInput(const std::string& Text) override;
+  void HostResized(int Width, int Height) override;
+  void HostMoved(int X, int Y) override;
+  void HostActivated(bool Active) override;
+  void HostStateChanged(THostWindowState State) override;
+  void HostCloseRequested() override;
+  void HostExposed() override;
+  void HostDpiChanged(int PixelsPerInch) override;
+  THitArea HostHitTest(int X, int Y) override;
+
+ protected:
+  friend class TControl;
+  friend class TWinControl;
+
+  // OnCreate, once the stored layout has been read.
+  virtual void DoCreate();
+  virtual void DoShow();
+  virtual void DoHide();
+  virtual void DoClose(TCloseAction& Action);
+  // A command of the window's system menu or title bar buttons: the base
+  // handles SC_CLOSE, SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE.
+  virtual void WMSysCommand(unsigned Command);
+  // The window moved on the screen (Left and Top are already new).
+  virtual void WMMove();
+  // The window got or lost the activation: the base raises OnActivate or
+  // OnDeactivate and, the first time, focuses the first control in tab order.
+  virtual void WMActivate(bool AActive);
+  // The limits of a user's resizing; the base gives Constraints.
+  virtual void WMGetMinMaxInfo(TMinMaxInfo& Info);
+  // The desktop's accent colour changed. The base does nothing.
+  virtual void ColorizationChanged();
+  // What a point of the window is, for hosts that let an undecorated window
+  // be dragged and resized. The base asks the custom title bar, which
+  // answers Client while it is off.
+  virtual THitArea HitTest(int X, int Y);
+
+  void CreateWnd() override;
+  bool DialogKey(TKey Key, TShiftState Shift) override;
+  void TextChanged() override;
+
+ private:
+  friend class TScreen;
+  friend class TTitleBar;
+
+  void CreateHostWindow();
+  void DestroyHostWindow();
+  void ApplyPosition();
+  void UpdateHostLimits();
+  void SchedulePaint();
+  void Compose(const TRect& Area);
+  bool AcceptsInput() const;
+  TControl* TargetAt(TPoint P) const;
+  void SetMouseControl(TControl* Control);
+  void UpdateCursor();
+  TWinControl* KeyTarget() const;
+  bool ShowingTopLevel() const;
+  void ControlRemoving(TControl* Control);
+  void ControlHidden(TControl* Control);
+  bool CloseModal();
+  void ReleaseCapture();
+  void ApplyCursor(TCursor Cursor);
+  // Whether the window system should draw its frame: not without a border,
+  // nor while the custom title bar is in use.
+  bool WantsFrame() const;
+  void UpdateFrame();
+  // The title bar shows the caption, the activation, the border icons and
+  // the window state, so each of their changes repaints it.
+  void TitleBarChanged();
+
+  std::string FStoredLayout;
+  bool FConstructed = false;
+  bool FShowAfterConstruction = false;
+
+  std::unique_ptr<IHostWindow> FWindow;
+  TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
+  TBorderIcons FBorderIcons{TBorderIcon::biSystemMenu, TBorderIcon::biMinimize, TBorderIcon::biMaximize};
+  TFormStyle FFormStyle = TFormStyle::fsNormal;
+  TPosition FPosition = TPosition::poDesigned;
+  bool FPositioned = false;
+  bool FAlphaBlend = false;
+  uint8_t FAlphaBlendValue = 255;
+  bool FDoubleBuffered = false;
+  TWindowState FWindowState = TWindowState::wsNormal;
+  bool FKeyPreview = false;
+  int FPixelsPerInch = 96;
+  std::unique_ptr<TTitleBar> FCustomTitleBar;
+  std::unique_ptr<TSystemMenu> FSystemMenu;
+
+  bool FActive = false;
+  bool FWasActivated = false;
+  // The active control was set while loading and has not been entered yet.
+  bool FEnterPending = false;
+  bool FModal = false;
+  TModalResult FModalResult = mrNone;
+  // Other forms' modal loops in progress that this form must not take input during.
+  int FInputBlocked = 0;
+  // Set while the form applies a size or position the host reported, so
+  // that it is not sent back to the host.
+  bool FFromHost = false;
+
+  TObjectRef<TWinControl> FActiveControl;
+  TObjectRef<TControl> FMouseControl;
+  TObjectRef<TControl> FCaptureControl;
+  TMouseButton FCaptureButton = TMouseButton::mbLeft;
+  // The control the left button went down on, for the click.
+  TObjectRef<TControl> FClickControl;
+  TCursor FShownCursor = TCursor::crDefault;
+
+  TBitmap FBuffer;
+  TRect FDirty;
+  bool FPaintPosted = false;
+  int FPaintCount = 0;
+};
+
+// The form that Control lies on: the outermost one with TopForm, the
+// nearest one otherwise. Null when it is on none.
+TCustomForm* GetParentForm(const TControl* Control, bool TopForm = true);
+
+// Constructs a form and completes it (AfterConstruction): the way to create
+// forms in code.
+template <class T, class... A>
+T* NewForm(A&&... Args) {
+  auto form = std::make_unique<T>(std::forward<A>(Args)...);
+  form->AfterConstruction();
+  return form.release();
+}

@@ -1,0 +1,38 @@
+#include "platform/ui/Margins.h"
+
+#include "platform/core/ClassBuilder.h"
+#include "platform/ui/Control.h"
+
+const TClassInfo& TMargins::StaticClass() {
+  static const TClassInfo info = TClassBuilder<TMargins>("TMargins")
+                                     .Integer("Left", &TMargins::Left, &TMargins::SetLeft, 3)
+                                     .Integer("Top", &TMargins::Top, &TMargins::SetTop, 3)
+                                     .Integer("Right", &TMargins::Right, &TMargins::SetRight, 3)
+                                     .Integer("Bottom", &TMargins::Bottom, &TMargins::SetBottom, 3)
+                                     .Build();
+  return info;
+}
+
+void TMargins::SetMargins(int ALeft, int ATop, int ARight, int ABottom) {
+  if (ALeft == FLeft && ATop == FTop && ARight == FRight && ABottom == FBottom) return;
+  FLeft = ALeft;
+  FTop = ATop;
+  FRight = ARight;
+  FBottom = ABottom;
+  Changed();
+}
+
+TPersistent* TMargins::GetOwner() const { return FControl; }
+
+void TMargins::Assign(const TPersistent* Source) {
+  if (auto* m = dynamic_cast<const TMargins*>(Source)) {
+    SetMargins(m->FLeft, m->FTop, m->FRight, m->FBottom);
+    return;
+  }
+  inherited::Assign(Source);
+}
+
+void TMargins::Changed() {
+  if (FControl) FControl->MarginsChanged();
+  if (OnChange) OnChange(this);
+}

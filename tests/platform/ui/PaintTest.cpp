@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/graphics/PngImage.h"
+#include "tests/platform/ui/UITestSupport.h"
+
+namespace {
+
+// A white form of 100 x 60 with A (red) under B (blue), both drawing 20
+// pixels past their edges, and a panel P (green) whose child C (yellow)
+// sticks out of it.
+class PaintTest : public UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    Form = MakeForm(100, 60);
+    A = Probe(Form, "A", {10, 10, 40, 30}, clRed);
+    B = Probe(Form, "B", {30, 20, 60, 50}, clBlue);
+    P = Probe(Form, "P", {70, 10, 90, 30}, clLime);
+    C = Probe(P, "C", {10, 10, 40, 40}, clYellow);
+  }
+
+  TProbe* Probe(TWinControl* Parent, const char* Name, TRect Bounds, TColor Colour) {
+    auto* p = new TProbe(Parent, nullptr, Name, Bounds);
+    p->SetColor(Colour);
+    p->Overdraw = Colour;
+    return p;
+  }
+
+  TForm* Form = nullptr;
+  TProbe *A, *B, *P, *C;
+};
+
+}  // namespace
+
+TEST_F(PaintTest, ChildrenPaintInZOrderClippedToThemselvesAndTheirParents) {
+  Form->Show();
+  THeadlessWindow& window = WindowOf(*Form);
+  struct Probe {
+    const char* Where;
+    TPoint At;
+    TColor Expected;
+  } probes[] = {
+      {"the form around them", {2, 2}, clWhite},
+      {"A alone", {15, 15}, clRed},
+      {"B over A", {35, 25}, clBlue},
+      {"B alone", {55, 45}, clBlue},
+      {"just outside A, where it overdraws", {9, 15}, clWhite},
+      {"just outside B", {60, 45}, clWhite},
+      {"P", {75, 15}, clLime},
+      {"C inside P", {85, 25}, clYellow},
+      {"C outside P", {85, 35}, clWhite},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(window.Pixel(p.At.X, p.At.Y), p.Expected) << p.Where;
+
+  A->BringToFront();
+  Application().ProcessMessages();
+  EXPECT_EQ(window.Pixel(35, 25), clRed) << "A is on top now";
+  P->Hide();
+  Application().ProcessMessages();
+  EXPECT_EQ(window.Pixel(85, 25), clWhite) << "a hidden panel hides its children";
+}
+
+TEST_F(PaintTest, AGraphicControlPaintsOnItsParentAtItsPlace) {
+  auto* g = new TGraphicProbe(P, nullptr, "G", {2, 2, 6, 6});
+  g->SetColor(clBlack);
+  Form->Show();
+  THeadlessWindow& window = WindowOf(*Form);
+  EXPECT_EQ(window.Pixel(73, 13), clBlack);
+  EXPECT_EQ(window.Pixel(76, 13), clLime);
+  EXPECT_EQ(window.Pixel(71, 13), clLime);
+}
+
+TEST_F(PaintTest, ManyInvalidationsCostOneCompose) {
+  Form->Show();
+  THeadlessWindow& window = WindowOf(*Form);
+  const int shown = Form->PaintCount();
+  EXPECT_EQ(shown, 1);
+  for (int i = 0; i < 3; ++i)
+    for (TProbe* p : {A, B, P, C}) p->Invalidate();
+  A->SetColor(clGreen);
+  A->Overdraw = clGreen;
+  EXPECT_EQ(Form->PaintCount(), shown) << "painting waits for the message loop";
+  EXPECT_EQ(window.Pixel(15, 15), clRed);
+  Application().ProcessMessages();
+  EXPECT_EQ(Form->PaintCount(), shown + 1);
+  EXPECT_EQ(window.Pixel(15, 15), clGreen);
+  Application().ProcessMessages();
+  EXPECT_EQ(Form->PaintCount(), shown + 1) << "nothing more to paint";
+
+  B->SetColor(clBlack);
+  B->Overdraw = clBlack;
+  B->Repaint();
+  EXPECT_EQ(Form->PaintCount(), shown + 2) << "Repaint paints at once";
+  EXPECT_EQ(window.Pixel(55, 45), clBlack);
+  Application().ProcessMessages();
+  EXPECT_EQ(Form->PaintCount(), shown + 2) << "and leaves nothing for the loop";
+}
+
+TEST_F(PaintTest, AHiddenFormDoesNotCompose) {
+  A->Invalidate();
+  Application().ProcessMessages();
+  EXPECT_EQ(Form->PaintCount(), 0);
+  Form->Show();
+  Form->Hide();
+  A->Invalidate();
+  Application().ProcessMessages();
+  EXPECT_EQ(Form->PaintCount(), 1);
+}
+
+TEST_F(PaintTest, PaintToDrawsTheControlTreeOnAnyCanvas) {
+  TBitmap bitmap(40, 40);
+  bitmap.Canvas().Brush().SetColor(clBlack);
+  bitmap.Canvas().FillRect({0, 0, 40, 40});
+  P->PaintTo(bitmap.Canvas(), 5, 5);
+  EXPECT_EQ(ColorToRGB(bitmap.Canvas().Pixels(6, 6)), clLime);
+  EXPECT_EQ(ColorToRGB(bitmap.Canvas().Pixels(20, 20)), clYellow);
+  EXPECT_EQ(ColorToRGB(bitmap.Canvas().Pixels(26, 26)), clBlack) << "nothing past the panel";
+}
+
+TEST_F(PaintTest, AScreenshotIsThePresentedFrameAsPng) {
+  Form->Show();
+  const std::string path = ::testing::TempDir() + "ui-screenshot.png";
+  ASSERT_TRUE(WindowOf(*Form).SaveScreenshot(path));
+  TPngImage png;
+  png.LoadFromFile(path);
+  std::remove(path.c_str());
+  ASSERT_EQ(png.Width(), 100);
+  ASSERT_EQ(png.Height(), 60);
+  TRgba pixel = png.Pixel(35, 25);
+  EXPECT_EQ(pixel.R, 0);
+  EXPECT_EQ(pixel.B, 255);
+  EXPECT_EQ(pixel.A, 255);
+}
