@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+
 // A volume as the server reports it: one raw value per channel, where
 // 65536 is 100 %.
 struct TServerLevel {
@@ -100,12 +102,7 @@ class TAudioServer {
                         std::chrono::milliseconds Timeout = std::chrono::seconds(5));
 
  private:
-  struct TRun {
-    int ExitCode = -1;
-    std::string Output;
-    std::string Errors;
-  };
-  TRun Run(const std::vector<std::string>& Args);
+  TToolRun Run(const std::vector<std::string>& Args);
   std::string LogTail() const;
 
   std::string FDirectory;

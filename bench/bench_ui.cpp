@@ -1,0 +1,190 @@
+// Start-up to the first presented frame of a window with 50 controls, and
+// the cost of composing one frame: on the headless host (the drawing and
+// composition work of the platform alone) and in a real window through SDL
+// on a private display (what a user waits for).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "platform/core/Application.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/host/headless/HeadlessHost.h"
+#include "platform/host/headless/HeadlessWindow.h"
+#include "platform/host/sdl/SdlHost.h"
+#include "platform/ui/ApplicationUI.h"
+#include "platform/ui/CustomControl.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Panel.h"
+#include "support/Display.h"
+
+namespace {
+// A control that paints a filled, outlined box and a caption, like a typical
+// row element.
+class TBenchControl : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+
+ protected:
+  void Paint() override {
+    TCanvas& c = Canvas();
+    c.Brush().SetColor(0x00D0A060);
+    c.Pen().SetColor(clBlack);
+    c.Rectangle(ClientRect());
+    c.Brush().SetStyle(TBrushStyle::bsClear);
+    c.TextOut(4, 4, "Control");
+  }
+};
+
+// A 384 × 424 form with 10 panels of 4 controls each (50 controls).
+TForm* BuildForm() {
+  auto* form = NewForm<TForm>(nullptr);
+  form->SetClientWidth(384);
+  form->SetClientHeight(424);
+  for (int row = 0; row < 10; ++row) {
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetAlign(TAlign::alTop);
+    panel->SetHeight(40);
+    for (int i = 0; i < 4; ++i) {
+      auto* control = new TBenchControl(form);
+      control->SetParent(panel);
+      control->SetBounds(4 + i * 92, 4, 88, 32);
+    }
+  }
+  return form;
+}
+
+THeadlessWindow* WindowOf(TForm*) {
+  for (THeadlessWindow* w : HeadlessHost()->Windows())
+    if (w->Visible()) return w;
+  return nullptr;
+}
+
+// Counts the frames the windows of another host present.
+class TCountingWindow final : public IHostWindow {
+ public:
+  TCountingWindow(std::unique_ptr<IHostWindow> Inner, int& Presented) : FInner(std::move(Inner)), FPresented(Presented) {}
+  TRect Bounds() const override { return FInner->Bounds(); }
+  void SetBounds(const TRect& R) override { FInner->SetBounds(R); }
+  void SetCaption(const std::string& C) override { FInner->SetCaption(C); }
+  void SetDecorated(bool V) override { FInner->SetDecorated(V); }
+  void SetResizable(bool V) override { FInner->SetResizable(V); }
+  void SetMinimumSize(int W, int H) override { FInner->SetMinimumSize(W, H); }
+  void SetAlwaysOnTop(bool V) override { FInner->SetAlwaysOnTop(V); }
+  void SetOpacity(uint8_t A) override { FInner->SetOpacity(A); }
+  void Show(bool Activate) override { FInner->Show(Activate); }
+  void Hide() override { FInner->Hide(); }
+  bool Visible() const override { return FInner->Visible(); }
+  void Activate() override { FInner->Activate(); }
+  bool Active() const override { return FInner->Active(); }
+  void SetState(THostWindowState S) override { FInner->SetState(S); }
+  THostWindowState State() const override { return FInner->State(); }
+  void Present(const TBitmap& Frame) override {
+    FInner->Present(Frame);
+    ++FPresented;
+  }
+  void SetCursor(TCursor C) override { FInner->SetCursor(C); }
+  void SetMouseCapture(bool V) override { FInner->SetMouseCapture(V); }
+  int PixelsPerInch() const override { return FInner->PixelsPerInch(); }
+
+ private:
+  std::unique_ptr<IHostWindow> FInner;
+  int& FPresented;
+};
+
+class TCountingHost final : public IHost {
+ public:
+  explicit TCountingHost(std::unique_ptr<IHost> Inner) : FInner(std::move(Inner)) {}
+  int Presented = 0;
+  const char* Name() const override { return FInner->Name(); }
+  std::unique_ptr<IHostWindow> CreateWindow(IHostWindowEvents& Events, const THostWindowOptions& Options) override {
+    return std::make_unique<TCountingWindow>(FInner->CreateWindow(Events, Options), Presented);
+  }
+  std::vector<TMonitor> Monitors() override { return FInner->Monitors(); }
+  TPoint CursorPos() override { return FInner->CursorPos(); }
+  IEventSource* EventSource() override { return FInner->EventSource(); }
+
+ private:
+  std::unique_ptr<IHost> FInner;
+};
+
+// A private display (no window manager) with the SDL host on it, for the
+// real-window figures; torn down after them.
+struct TRealWindows {
+  TDisplay Display{false};
+  TCountingHost* Host = nullptr;
+  bool Start() {
+    if (!TDisplay::MissingTools(false).empty() || !Display.Start()) return false;
+    auto host = std::make_unique<TCountingHost>(CreateSdlHost());
+    Host = host.get();
+    SetHost(std::move(host));
+    return true;
+  }
+  ~TRealWindows() {
+    if (Host) SetHost(nullptr);
+  }
+};
+}  // namespace
+
+static void BM_StartToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    TForm* form = BuildForm();
+    form->Show();
+    // The first paint pass is posted to the loop: run it.
+    while (!WindowOf(form) || WindowOf(form)->PresentCount() == 0) Application().ProcessMessages();
+    state.PauseTiming();
+    delete form;
+    Application().ProcessMessages();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMicrosecond);
+
+static void BM_ComposeFrame(benchmark::State& state) {
+  TForm* form = BuildForm();
+  form->Show();
+  Application().ProcessMessages();
+  for (auto _ : state) form->Repaint();
+  delete form;
+  Application().ProcessMessages();
+}
+BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMicrosecond);
+
+static void BM_StartToFirstFrameInARealWindow(benchmark::State& state) {
+  TRealWindows real;
+  if (!real.Start()) {
+    state.SkipWithError("no private display could be started");
+    return;
+  }
+  for (auto _ : state) {
+    const int before = real.Host->Presented;
+    TForm* form = BuildForm();
+    form->Show();
+    while (real.Host->Presented == before) Application().ProcessUntil([&] { return real.Host->Presented > before; }, 5000);
+    state.PauseTiming();
+    delete form;
+    Application().ProcessMessages();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartToFirstFrameInARealWindow)->Unit(benchmark::kMicrosecond)->Iterations(30);
+
+static void BM_ComposeAndPresentInARealWindow(benchmark::State& state) {
+  TRealWindows real;
+  if (!real.Start()) {
+    state.SkipWithError("no private display could be started");
+    return;
+  }
+  TForm* form = BuildForm();
+  form->Show();
+  Application().ProcessUntil([&] { return real.Host->Presented > 0; }, 5000);
+  for (auto _ : state) form->Repaint();
+  delete form;
+  Application().ProcessMessages();
+}
+BENCHMARK(BM_ComposeAndPresentInARealWindow)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

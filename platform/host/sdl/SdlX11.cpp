@@ -1,0 +1,101 @@
+#include "platform/host/sdl/SdlX11.h"
+
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+#if defined(__linux__)
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <cstdint>
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+Display* X11Display(SDL_Window* Window, ::Window* XWindow = nullptr) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!Window || !SDL_GetWindowWMInfo(Window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  if (XWindow) *XWindow = info.info.x11.window;
+  return info.info.x11.display;
+}
+#endif
+
+}  // namespace
+
+void SdlX11SetNoFocusOnMap(SDL_Window* Window, bool NoFocus) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  ::Window window = 0;
+  Display* display = X11Display(Window, &window);
+  if (!display) return;
+  // A user time of zero is the convention for "this window was not opened
+  // by the user just now": the window manager maps it without focusing it.
+  const Atom userTime = XInternAtom(display, "_NET_WM_USER_TIME", False);
+  if (NoFocus) {
+    const long zero = 0;
+    XChangeProperty(display, window, userTime, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&zero), 1);
+  } else {
+    XDeleteProperty(display, window, userTime);
+  }
+  XFlush(display);
+#else
+  (void)Window;
+  (void)NoFocus;
+#endif
+}
+
+TSdlX11Waiter::TSdlX11Waiter(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(__linux__)
+  if (Display* display = X11Display(Window)) {
+    FConnection = ConnectionNumber(display);
+    FWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  }
+#else
+  (void)Window;
+#endif
+}
+
+TSdlX11Waiter::~TSdlX11Waiter() {
+#if defined(__linux__)
+  if (FWake >= 0) close(FWake);
+#endif
+}
+
+bool TSdlX11Waiter::TakeWake() {
+#if defined(__linux__)
+  uint64_t count = 0;
+  return FWake >= 0 && read(FWake, &count, sizeof count) == sizeof count && count > 0;
+#else
+  return false;
+#endif
+}
+
+void TSdlX11Waiter::Sleep(int TimeoutMs) {
+#if defined(__linux__)
+  if (!Usable()) return;
+  pollfd fds[2] = {{FConnection, POLLIN, 0}, {FWake, POLLIN, 0}};
+  // An interrupted sleep simply ends early; the loop looks and waits again.
+  poll(fds, 2, TimeoutMs < 0 ? -1 : TimeoutMs);
+#else
+  (void)TimeoutMs;
+#endif
+}
+
+void TSdlX11Waiter::Wake() {
+#if defined(__linux__)
+  if (FWake < 0) return;
+  const uint64_t one = 1;
+  // The counter only fails to take more when it is near overflowing, and
+  // then a Wake is pending anyway.
+  while (write(FWake, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+#endif
+}

@@ -1,0 +1,306 @@
+#include "tests/support/Display.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "platform/graphics/PngImage.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto ServerStartTimeout = 10s;
+constexpr auto ManagerStartTimeout = 10s;
+constexpr auto ToolTimeout = 10s;
+// The descriptor on which the server tells the display number it chose.
+constexpr int DisplayFd = 3;
+
+// Reads what a child writes to Fd until a line ends, the child closes it or
+// Timeout passes.
+std::string ReadLine(int Fd, std::chrono::milliseconds Timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + Timeout;
+  std::string line;
+  char c;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{Fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0) return line;
+    const ssize_t n = read(Fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || c == '\n') return line;
+    line += c;
+  }
+}
+
+// A title as a whole-line regular expression for xdotool's search.
+std::string ExactPattern(const std::string& Title) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  return "^" + std::regex_replace(Title, special, R"(\$&)") + "$";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Screenshots
+
+TScreenshot::TScreenshot(std::string Path, std::shared_ptr<TPngImage> Image)
+    : FPath(std::move(Path)), FImage(std::move(Image)) {}
+
+int TScreenshot::Width() const { return FImage ? FImage->Width() : 0; }
+int TScreenshot::Height() const { return FImage ? FImage->Height() : 0; }
+
+TRgba TScreenshot::Pixel(int X, int Y) const {
+  if (!FImage || X < 0 || Y < 0 || X >= FImage->Width() || Y >= FImage->Height()) return {};
+  return FImage->Pixel(X, Y);
+}
+
+// ---------------------------------------------------------------------------
+// The display
+
+std::string TDisplay::MissingTools(bool WindowManager) {
+  std::vector<std::string> tools = {"Xvfb", "xdotool", "xwininfo", "xprop", "import"};
+  if (WindowManager) tools.push_back("openbox");
+  std::string missing;
+  for (const auto& tool : tools)
+    if (!OnPath(tool)) missing += missing.empty() ? tool : ", " + tool;
+  return missing.empty() ? "" : "no virtual display for tests on this machine (missing: " + missing +
+                                    "; scripts/setup installs them)";
+}
+
+TDisplay::TDisplay(bool WindowManager) : FWindowManager(WindowManager) {
+  char pattern[] = "/tmp/mixer-display-XXXXXX";
+  if (!mkdtemp(pattern)) {
+    ADD_FAILURE() << "cannot create a directory for the display: " << std::strerror(errno);
+    return;
+  }
+  FDirectory = pattern;
+}
+
+TDisplay::~TDisplay() {
+  Terminate(FManagerPid);
+  Terminate(FServerPid);
+  for (const auto& [name, value] : FSavedEnvironment) {
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+  if (!FDirectory.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(FDirectory, ignored);
+  }
+}
+
+std::string TDisplay::LogTail(const std::string& File) const {
+  std::string log = ReadFile(FDirectory + "/" + File);
+  return log.size() > 2000 ? log.substr(log.size() - 2000) : log;
+}
+
+bool TDisplay::Start() {
+  if (FDirectory.empty()) return false;
+  if (FServerPid > 0) return true;
+  if (!StartServer()) return false;
+  // Our windows must go to this display, and through X11 even when the
+  // desktop the tests were started from is a Wayland session.
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::optional<std::string>>>{
+           {"DISPLAY", FName}, {"SDL_VIDEODRIVER", "x11"}, {"WAYLAND_DISPLAY", std::nullopt}}) {
+    const char* old = std::getenv(name.c_str());
+    FSavedEnvironment.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+  return !FWindowManager || StartWindowManager();
+}
+
+bool TDisplay::StartServer() {
+  // The server picks a free display number itself and writes it to the
+  // descriptor once it accepts connections: no guessing that races with
+  // other test programs starting displays at the same time.
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "cannot create a pipe: " << std::strerror(errno);
+    return false;
+  }
+  const std::string screen =
+      std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24";
+  FServerPid = Spawn({"Xvfb", "-displayfd", std::to_string(DisplayFd), "-screen", "0", screen, "-nolisten", "tcp",
+                      "-noreset"},
+                     ChildEnvironment({}), -1, FDirectory + "/server.log", pipeFds[1], DisplayFd);
+  close(pipeFds[1]);
+  if (FServerPid <= 0) {
+    close(pipeFds[0]);
+    FServerPid = 0;
+    ADD_FAILURE() << "cannot start Xvfb";
+    return false;
+  }
+  StopAtExit(FServerPid);
+  const std::string number = Trim(ReadLine(pipeFds[0], ServerStartTimeout));
+  close(pipeFds[0]);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+    ADD_FAILURE() << "Xvfb did not report a display within " << ServerStartTimeout.count() << " s:\n"
+                  << LogTail("server.log");
+    Terminate(FServerPid);
+    FServerPid = 0;
+    return false;
+  }
+  FName = ":" + number;
+  return true;
+}
+
+bool TDisplay::StartWindowManager() {
+  // Its own home, so that no configuration of the person running the tests
+  // changes how windows are placed or focused.
+  FManagerPid = Spawn({"openbox", "--sm-disable"},
+                      ChildEnvironment({"DISPLAY=" + FName, "HOME=" + FDirectory,
+                                        "XDG_CONFIG_HOME=" + FDirectory + "/.config", "LC_ALL=C"}),
+                      -1, FDirectory + "/manager.log");
+  if (FManagerPid <= 0) {
+    FManagerPid = 0;
+    ADD_FAILURE() << "cannot start openbox";
+    return false;
+  }
+  StopAtExit(FManagerPid);
+  const auto deadline = std::chrono::steady_clock::now() + ManagerStartTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (WaitExit(FManagerPid, 0ms) >= 0) {
+      ExitedByItself(FManagerPid);
+      FManagerPid = 0;
+      ADD_FAILURE() << "openbox exited at start:\n" << LogTail("manager.log");
+      return false;
+    }
+    // A window manager that follows the desktop conventions announces
+    // itself on the root window as soon as it has taken the screen, but
+    // still starts up for a while after that, and a window mapped in that
+    // while may never be taken on. So it is asked for a change (a single
+    // desktop, which keeps every window on the visible one) until it has
+    // made it: then it is handling requests.
+    if (Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).Output.find("window id") != std::string::npos) {
+      if (Run({"xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"}).Output.find("= 1\n") != std::string::npos) return true;
+      Run({"xdotool", "set_num_desktops", "1"});
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  ADD_FAILURE() << "openbox did not take the screen within " << ManagerStartTimeout.count() << " s:\n"
+                << LogTail("manager.log");
+  return false;
+}
+
+TToolRun TDisplay::Run(const std::vector<std::string>& Args) {
+  return RunTool(Args, ChildEnvironment({"DISPLAY=" + FName, "LC_ALL=C"}), FDirectory + "/tool.err", ToolTimeout);
+}
+
+std::string TDisplay::Xdotool(const std::vector<std::string>& Args) {
+  std::vector<std::string> args = {"xdotool"};
+  args.insert(args.end(), Args.begin(), Args.end());
+  return OutputOrFailure(args, Run(args));
+}
+
+void TDisplay::MoveMouse(int X, int Y) { Xdotool({"mousemove", std::to_string(X), std::to_string(Y)}); }
+
+void TDisplay::Click(int Button, int Count) {
+  // Well inside any double-click time, and slow enough that no press and
+  // release collapse into one.
+  Xdotool({"click", "--repeat", std::to_string(Count), "--delay", "60", std::to_string(Button)});
+}
+
+void TDisplay::MouseDown(int Button) { Xdotool({"mousedown", std::to_string(Button)}); }
+
+void TDisplay::MouseUp(int Button) { Xdotool({"mouseup", std::to_string(Button)}); }
+
+void TDisplay::Drag(TPoint From, TPoint To, const std::function<void()>& BetweenSteps, int Steps) {
+  MoveMouse(From.X, From.Y);
+  MouseDown(1);
+  if (BetweenSteps) BetweenSteps();
+  Steps = std::max(1, Steps);
+  for (int i = 1; i <= Steps; ++i) {
+    MoveMouse(From.X + (To.X - From.X) * i / Steps, From.Y + (To.Y - From.Y) * i / Steps);
+    if (BetweenSteps) BetweenSteps();
+  }
+  MouseUp(1);
+}
+
+void TDisplay::Key(const std::string& Name) { Xdotool({"key", Name}); }
+
+void TDisplay::Type(const std::string& Text) { Xdotool({"type", "--delay", "20", Text}); }
+
+TScreenshot TDisplay::Screenshot() {
+  const std::string path = FDirectory + "/shot-" + std::to_string(++FShots) + ".png";
+  TToolRun run = Run({"import", "-window", "root", path});
+  if (run.ExitCode != 0) {
+    ADD_FAILURE() << "import failed (" << run.ExitCode << "): " << run.Errors;
+    return {};
+  }
+  auto image = std::make_shared<TPngImage>();
+  try {
+    image->LoadFromFile(path);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "cannot read the screenshot " << path << ": " << e.what();
+    return {};
+  }
+  return TScreenshot(path, std::move(image));
+}
+
+std::optional<unsigned long> TDisplay::FindWindow(const std::string& Title) {
+  TToolRun run = Run({"xdotool", "search", "--onlyvisible", "--name", ExactPattern(Title)});
+  std::stringstream lines(run.Output);
+  std::string line;
+  if (run.ExitCode != 0 || !std::getline(lines, line) || Trim(line).empty()) return std::nullopt;
+  return std::strtoul(Trim(line).c_str(), nullptr, 10);
+}
+
+std::optional<TRect> TDisplay::WindowGeometry(unsigned long Id) {
+  TToolRun run = Run({"xwininfo", "-id", std::to_string(Id)});
+  if (run.ExitCode != 0) return std::nullopt;
+  auto field = [&](const std::string& Name) -> std::optional<int> {
+    const auto at = run.Output.find(Name + ":");
+    if (at == std::string::npos) return std::nullopt;
+    return std::atoi(run.Output.c_str() + at + Name.size() + 1);
+  };
+  auto x = field("Absolute upper-left X"), y = field("Absolute upper-left Y");
+  auto w = field("Width"), h = field("Height");
+  if (!x || !y || !w || !h) return std::nullopt;
+  return TRect::FromBounds(*x, *y, *w, *h);
+}
+
+bool TDisplay::WindowViewable(unsigned long Id) {
+  TToolRun run = Run({"xwininfo", "-id", std::to_string(Id)});
+  return run.ExitCode == 0 && run.Output.find("Map State: IsViewable") != std::string::npos;
+}
+
+unsigned long TDisplay::FocusedWindow() {
+  TToolRun run = Run({"xdotool", "getwindowfocus", "-f"});
+  return run.ExitCode == 0 ? std::strtoul(Trim(run.Output).c_str(), nullptr, 10) : 0;
+}
+
+unsigned long TDisplay::ActiveWindow() {
+  TToolRun run = Run({"xdotool", "getactivewindow"});
+  return run.ExitCode == 0 ? std::strtoul(Trim(run.Output).c_str(), nullptr, 10) : 0;
+}
+
+bool TDisplay::WaitUntil(const std::function<bool()>& Predicate, std::chrono::milliseconds Timeout) {
+  return PollUntil(Predicate, Timeout);
+}
+
+void TDisplayTest::SetUp() {
+  if (std::string missing = TDisplay::MissingTools(); !missing.empty()) GTEST_SKIP() << missing;
+  Display = std::make_unique<TDisplay>();
+  ASSERT_TRUE(Display->Start());
+}
+
+void TDisplayTest::TearDown() { Display.reset(); }
