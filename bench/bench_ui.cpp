@@ -82,8 +82,8 @@ class TCountingWindow final : public IHostWindow {
   bool Active() const override { return FInner->Active(); }
   void SetState(THostWindowState S) override { FInner->SetState(S); }
   THostWindowState State() const override { return FInner->State(); }
-  void Present(const TBitmap& Frame) override {
-    FInner->Present(Frame);
+  void Present(const TBitmap& Frame, const TRect& Changed) override {
+    FInner->Present(Frame, Changed);
     ++FPresented;
   }
   void SetCursor(TCursor C) override { FInner->SetCursor(C); }
@@ -186,5 +186,24 @@ static void BM_ComposeAndPresentInARealWindow(benchmark::State& state) {
   Application().ProcessMessages();
 }
 BENCHMARK(BM_ComposeAndPresentInARealWindow)->Unit(benchmark::kMicrosecond);
+
+// What a hover or a moving slider costs: one control repainted.
+static void BM_RepaintOneControlInARealWindow(benchmark::State& state) {
+  TRealWindows real;
+  if (!real.Start()) {
+    state.SkipWithError("no private display could be started");
+    return;
+  }
+  TForm* form = BuildForm();
+  form->Show();
+  Application().ProcessUntil([&] { return real.Host->Presented > 0; }, 5000);
+  TControl* control = nullptr;
+  for (int i = 0; i < form->ComponentCount() && !control; ++i)
+    control = dynamic_cast<TBenchControl*>(form->Components(i));
+  for (auto _ : state) control->Repaint();
+  delete form;
+  Application().ProcessMessages();
+}
+BENCHMARK(BM_RepaintOneControlInARealWindow)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -691,7 +691,7 @@ void TCustomForm::Compose(const TRect& Area) {
     PaintTree(canvas, {0, 0}, area.Intersect({0, 0, FWidth, FHeight}));
   }
   ++FPaintCount;
-  if (FWindow) FWindow->Present(FBuffer);
+  if (FWindow) FWindow->Present(FBuffer, area);
 }
 
 // ---- Input ---------------------------------------------------------------------
@@ -1014,7 +1014,7 @@ void TCustomForm::HostCloseRequested() {
 void TCustomForm::HostExposed() {
   if (!FWindow) return;
   if (FBuffer.Width() == FWidth && FBuffer.Height() == FHeight && FPaintCount > 0) {
-    FWindow->Present(FBuffer);
+    FWindow->Present(FBuffer, {0, 0, FWidth, FHeight});
     return;
   }
   FDirty = {0, 0, FWidth, FHeight};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -203,9 +205,12 @@ class SdlHostTest : public TDisplayTest {
   void Free(IHostWindow* Window) {
     std::erase_if(Windows, [&](const auto& w) { return w.get() == Window; });
   }
-  void Present(IHostWindow& Window) {
+  // Presents the quadrant frame, saying Changed (all of it by default)
+  // differs from the frame before.
+  void Present(IHostWindow& Window, std::optional<TRect> Changed = std::nullopt) {
     const TRect bounds = Window.Bounds();
-    Window.Present(*QuadrantFrame(bounds.Width(), bounds.Height()));
+    Window.Present(*QuadrantFrame(bounds.Width(), bounds.Height()),
+                   Changed.value_or(TRect{0, 0, bounds.Width(), bounds.Height()}));
   }
   static THostWindowOptions Options(const std::string& Caption, TRect Bounds = TRect::FromBounds(200, 150, 240, 160)) {
     THostWindowOptions options;
@@ -420,6 +425,32 @@ TEST_F(SdlHostTest, KeysArriveWithTheToolkitsCodes) {
   }
 }
 
+TEST_F(SdlHostTest, OnlyTheChangedAreaOfALaterFrameGoesToTheScreen) {
+  TRecorder events;
+  IHostWindow* window = Open(events, Options("Partial"));
+  const TRect bounds = window->Bounds();
+  TBitmap white(bounds.Width(), bounds.Height(), TPixelFormat::pf32bit);
+  for (int y = 0; y < white.Height(); ++y) std::memset(white.ScanLine(y), 255, static_cast<size_t>(white.Width()) * 4);
+  // A change in the middle of the top-left quadrant, away from its edges.
+  window->Present(white, {20, 20, 100, 60});
+  const TScreenshot shot = Display->Screenshot();
+  const struct {
+    const char* Name;
+    int X, Y;
+    TRgba Expected;
+  } probes[] = {
+      {"inside the change", 50, 40, {255, 255, 255, 255}},
+      {"the change's last pixel", 99, 59, {255, 255, 255, 255}},
+      {"just past it", 100, 59, {255, 0, 0, 255}},
+      {"the same quadrant outside it", 10, 10, {255, 0, 0, 255}},
+      {"another quadrant", 180, 40, {0, 255, 0, 255}},
+  };
+  for (const auto& p : probes) {
+    const TPoint at = OnScreen(*window, p.X, p.Y);
+    EXPECT_EQ(Describe(shot.Pixel(at.X, at.Y)), Describe(p.Expected)) << p.Name;
+  }
+}
+
 TEST_F(SdlHostTest, WindowSystemResizeIsReportedAndTheNewSizePresents) {
   TRecorder events;
   IHostWindow* window = Open(events, Options("Resize"));
@@ -434,8 +465,9 @@ TEST_F(SdlHostTest, WindowSystemResizeIsReportedAndTheNewSizePresents) {
   ASSERT_EQ(window->Bounds().Width(), 320);
   ASSERT_EQ(window->Bounds().Height(), 210);
 
-  // The window's pixels are remade for the new size: all of the new frame shows.
-  Present(*window);
+  // The window's pixels are remade for the new size: all of the new frame
+  // shows, even where the frame says little changed.
+  Present(*window, TRect{0, 0, 1, 1});
   const TScreenshot shot = Display->Screenshot();
   const TPoint corner = OnScreen(*window, 319, 209), inside = OnScreen(*window, 300, 190);
   EXPECT_EQ(Describe(shot.Pixel(corner.X, corner.Y)), Describe({255, 255, 255, 255}));
@@ -647,7 +679,7 @@ TEST_F(SdlHostTest, WindowsOutlivingTheHostAreEmptyShells) {
   Host.reset();
   // The owner may still talk to its window and free it later.
   window->SetCaption("Still here");
-  window->Present(*QuadrantFrame(10, 10));
+  window->Present(*QuadrantFrame(10, 10), {0, 0, 10, 10});
   EXPECT_EQ(window->Bounds(), TRect{});
   EXPECT_FALSE(window->Visible());
   EXPECT_TRUE(Display->WaitUntil([&] { return !Display->FindWindow("Orphan"); }));

@@ -71,8 +71,9 @@ void THeadlessWindow::SetState(THostWindowState State) {
   }
 }
 
-void THeadlessWindow::Present(const TBitmap& Frame) {
+void THeadlessWindow::Present(const TBitmap& Frame, const TRect& Changed) {
   FFrame.Assign(&Frame);
+  FLastChanged = Changed;
   ++FPresentCount;
 }
 

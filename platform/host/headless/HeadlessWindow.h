@@ -37,7 +37,7 @@ class THeadlessWindow : public IHostWindow {
   void SetState(THostWindowState State) override;
   THostWindowState State() const override { return FState; }
   // Keeps a copy of Frame.
-  void Present(const TBitmap& Frame) override;
+  void Present(const TBitmap& Frame, const TRect& Changed) override;
   void SetCursor(TCursor Cursor) override { FCursor = Cursor; }
   void SetMouseCapture(bool Value) override { FMouseCapture = Value; }
   int PixelsPerInch() const override { return FPixelsPerInch; }
@@ -55,6 +55,8 @@ class THeadlessWindow : public IHostWindow {
   // The last frame presented (empty before the first) and how many came.
   const TBitmap& Frame() const { return FFrame; }
   int PresentCount() const { return FPresentCount; }
+  // The area the last Present said had changed.
+  const TRect& LastChanged() const { return FLastChanged; }
   // The colour of a pixel of the last frame (client coordinates), as RGB.
   TColor Pixel(int X, int Y) const;
   // Writes the last frame as a PNG file; false when it cannot be written.
@@ -111,6 +113,7 @@ class THeadlessWindow : public IHostWindow {
   int FPixelsPerInch = 96;
   TBitmap FFrame;
   int FPresentCount = 0;
+  TRect FLastChanged;
   TShiftState FButtons;
   bool FMouseInside = false;
 };

@@ -128,7 +128,7 @@ class TSdlWindow final : public IHostWindow {
   bool Active() const override;
   void SetState(THostWindowState State) override;
   THostWindowState State() const override;
-  void Present(const TBitmap& Frame) override;
+  void Present(const TBitmap& Frame, const TRect& Changed) override;
   void SetCursor(TCursor Cursor) override;
   void SetMouseCapture(bool Value) override;
   int PixelsPerInch() const override { return FPixelsPerInch; }
@@ -173,6 +173,11 @@ class TSdlWindow final : public IHostWindow {
   // Where the client area of a framed window is to be until the window
   // manager's frame is known (see Place).
   std::optional<TPoint> FPlacement;
+  // The window surface the last frame went to. SDL makes a new one when
+  // the window's size changes, and a new one holds nothing presented yet.
+  SDL_Surface* FPresentedSurface = nullptr;
+  int FPresentedWidth = 0;
+  int FPresentedHeight = 0;
   // Cleared when the window is freed, so that code that called a handler
   // can tell whether it may still touch the window.
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
@@ -448,33 +453,45 @@ THostWindowState TSdlWindow::State() const {
   return THostWindowState::Normal;
 }
 
-void TSdlWindow::Present(const TBitmap& Frame) {
+void TSdlWindow::Present(const TBitmap& Frame, const TRect& Changed) {
   if (!FWindow || Frame.Width() <= 0 || Frame.Height() <= 0) return;
   // The window's surface is memory the window system shares with us (X11
   // shared-memory images where available); SDL remakes it after a resize.
   SDL_Surface* surface = SDL_GetWindowSurface(FWindow);
   if (!surface) throw Exception("Cannot draw into the window: " + SdlError());
   // A frame composed for the old size may arrive while the window is being
-  // resized; the part both have in common is shown.
-  const int width = std::min(Frame.Width(), surface->w);
-  const int height = std::min(Frame.Height(), surface->h);
+  // resized; the part both have in common is shown. A surface that has not
+  // had a frame yet takes all of it, and otherwise only what changed goes
+  // over and on to the screen.
+  TRect area{0, 0, std::min(Frame.Width(), surface->w), std::min(Frame.Height(), surface->h)};
+  const bool fresh = surface != FPresentedSurface || surface->w != FPresentedWidth || surface->h != FPresentedHeight;
+  if (!fresh) area = area.Intersect(Changed);
+  if (area.IsEmpty()) return;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   const Uint32 target = surface->format->format;
   const bool wide = Frame.BitsPerPixel() == 32;
+  const int bytesPerPixel = wide ? 4 : 3;
+  const uint8_t* source = Frame.ScanLine(area.Top) + static_cast<size_t>(area.Left) * bytesPerPixel;
+  uint8_t* destination = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.Top) * surface->pitch +
+                         static_cast<size_t>(area.Left) * surface->format->BytesPerPixel;
   // Rows of blue, green, red and a fourth byte are what an X11 true-colour
   // window stores, so a 32-bit frame goes over row by row. Premultiplied
   // pixels shown without a compositor are exactly the frame over black.
   if (wide && (target == SDL_PIXELFORMAT_RGB888 || target == SDL_PIXELFORMAT_ARGB8888) &&
       SDL_BYTEORDER == SDL_LIL_ENDIAN) {
-    for (int y = 0; y < height; ++y)
-      std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch, Frame.ScanLine(y),
-                  static_cast<size_t>(width) * 4);
+    for (int y = 0; y < area.Height(); ++y)
+      std::memcpy(destination + static_cast<size_t>(y) * surface->pitch, source + static_cast<ptrdiff_t>(y) * Frame.BytesPerScanLine(),
+                  static_cast<size_t>(area.Width()) * 4);
   } else {
-    SDL_ConvertPixels(width, height, wide ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_BGR24, Frame.ScanLine(0),
-                      Frame.BytesPerScanLine(), target, surface->pixels, surface->pitch);
+    SDL_ConvertPixels(area.Width(), area.Height(), wide ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_BGR24, source,
+                      Frame.BytesPerScanLine(), target, destination, surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(FWindow);
+  const SDL_Rect rect{area.Left, area.Top, area.Width(), area.Height()};
+  SDL_UpdateWindowSurfaceRects(FWindow, &rect, 1);
+  FPresentedSurface = surface;
+  FPresentedWidth = surface->w;
+  FPresentedHeight = surface->h;
 }
 
 void TSdlWindow::SetCursor(TCursor Cursor) {

@@ -94,6 +94,7 @@ TEST_F(PaintTest, ManyInvalidationsCostOneCompose) {
   B->Repaint();
   EXPECT_EQ(Form->PaintCount(), shown + 2) << "Repaint paints at once";
   EXPECT_EQ(window.Pixel(55, 45), clBlack);
+  EXPECT_EQ(window.LastChanged(), B->BoundsRect()) << "only the control's area is said to have changed";
   Application().ProcessMessages();
   EXPECT_EQ(Form->PaintCount(), shown + 2) << "and leaves nothing for the loop";
 }
