@@ -75,6 +75,9 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+  // What lay beneath the control shows again (a parent that goes too takes
+  // the area with it).
+  InvalidateArea(true);
   Destroying();
   NotifyFormRemoving();
   if (FParent) FParent->RemoveControl(this);
@@ -254,9 +257,12 @@ void TControl::SetVisible(bool Value) {
   std::weak_ptr<const void> life = LifeToken();
   if (!Value) {
     InvalidateArea();
+    // Hidden before the form lets go of it, so that no exit handler the
+    // form runs can give it the focus back.
+    FVisible = false;
     if (TCustomForm* form = RootForm(this)) {
       form->ControlHidden(this);
-      if (life.expired()) return;
+      if (life.expired() || FVisible) return;
     }
   }
   FVisible = Value;
@@ -448,8 +454,8 @@ void TControl::SendToBack() {
 
 void TControl::Invalidate() { InvalidateArea(); }
 
-void TControl::InvalidateArea() {
-  if (!FVisible || HasState(TComponentStateFlag::csDestroying)) return;
+void TControl::InvalidateArea(bool Departing) {
+  if (!FVisible || (HasState(TComponentStateFlag::csDestroying) && !Departing)) return;
   // The control's rectangle in the coordinates of the form at the root,
   // clipped by every parent on the way; nothing if one of them is hidden.
   TRect area{0, 0, FWidth, FHeight};
@@ -457,7 +463,7 @@ void TControl::InvalidateArea() {
   while (c->FParent) {
     area.Offset(c->FLeft, c->FTop);
     c = c->FParent;
-    if (!c->FVisible) return;
+    if (!c->FVisible || c->HasState(TComponentStateFlag::csDestroying)) return;
     area = area.Intersect({0, 0, c->FWidth, c->FHeight});
     if (area.IsEmpty()) return;
   }
@@ -488,6 +494,9 @@ void TControl::ScaleBy(int M, int D) { ChangeScale(M, D, false); }
 
 void TControl::ChangeScale(int M, int D, bool IsDpiChange) {
   if (M == D || D == 0) return;
+  // The bounds before scaling: the scaled constraints may already move a
+  // control held at one of its limits, which must not be scaled twice.
+  const int oldLeft = FLeft, oldTop = FTop, oldWidth = FWidth, oldHeight = FHeight;
   FConstraints->ScaleBy(M, D);
   FMargins->SetMargins(Scale(FMargins->Left(), M, D), Scale(FMargins->Top(), M, D), Scale(FMargins->Right(), M, D),
                        Scale(FMargins->Bottom(), M, D));
@@ -499,14 +508,14 @@ void TControl::ChangeScale(int M, int D, bool IsDpiChange) {
   // A control without a parent (a form on the screen) keeps its place and
   // only changes size.
   if (!FParent) {
-    SetBounds(FLeft, FTop, Scale(FWidth, M, D), Scale(FHeight, M, D));
+    SetBounds(oldLeft, oldTop, Scale(oldWidth, M, D), Scale(oldHeight, M, D));
     return;
   }
   // Scaling the edges rather than the size keeps neighbours that touch
   // touching after rounding.
-  const int left = Scale(FLeft, M, D);
-  const int top = Scale(FTop, M, D);
-  SetBounds(left, top, Scale(FLeft + FWidth, M, D) - left, Scale(FTop + FHeight, M, D) - top);
+  const int left = Scale(oldLeft, M, D);
+  const int top = Scale(oldTop, M, D);
+  SetBounds(left, top, Scale(oldLeft + oldWidth, M, D) - left, Scale(oldTop + oldHeight, M, D) - top);
 }
 
 // ---- Input hooks -------------------------------------------------------------

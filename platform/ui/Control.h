@@ -214,7 +214,8 @@ class TControl : public TComponent {
   friend class TSizeConstraints;
   friend class TApplicationHints;
 
-  void InvalidateArea();
+  // Departing: for the destructor, which marks the area the control leaves.
+  void InvalidateArea(bool Departing = false);
   void HandleFontChange();
   void DoColorChange();
   void ParentColorChanged();

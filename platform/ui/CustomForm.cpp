@@ -391,7 +391,13 @@ void TCustomForm::SetVisible(bool Value) {
     HandleNeeded();
     if (life.expired()) return;
     if (!FWindow) CreateHostWindow();
-    DoShow();
+    try {
+      DoShow();
+    } catch (...) {
+      // The window was never shown: the form is not visible either.
+      if (!life.expired()) FVisible = false;
+      throw;
+    }
     if (life.expired() || !FVisible || !FWindow) return;
     FWindow->Show(FFormStyle != TFormStyle::fsPopup);
     if (life.expired() || !FVisible || !FWindow) return;
@@ -479,8 +485,9 @@ TModalResult TCustomForm::ShowModal() {
   auto restore = [&] {
     for (auto& ref : blocked)
       if (TCustomForm* f = ref.Get()) --f->FInputBlocked;
-    if (TCustomForm* p = previous.Get(); p && p->FVisible && p->FWindow && !life.expired() && p != this)
-      p->FWindow->Activate();
+    // Also when this form was freed in its loop: its window took the
+    // activation with it.
+    if (TCustomForm* p = previous.Get(); p && p->FVisible && p->FWindow && p != this) p->FWindow->Activate();
   };
   FModal = true;
   FModalResult = mrNone;
@@ -495,8 +502,13 @@ TModalResult TCustomForm::ShowModal() {
       Application().HandleMessage();
     }
   } catch (...) {
-    if (!life.expired()) FModal = false;
     restore();
+    // The form goes as it does when its loop ends, rather than staying up
+    // without being modal (and unable to be shown modally again).
+    if (!life.expired()) {
+      FModal = false;
+      Hide();
+    }
     throw;
   }
   if (life.expired()) {
@@ -568,11 +580,11 @@ void TCustomForm::WMActivate(bool AActive) {
     if (!FWasActivated) {
       FWasActivated = true;
       TWinControl* target = FActiveControl.Get();
-      if (!target)
-        target = FindNextControl(nullptr, true, true, false);
-      else if (FEnterPending)
-        FActiveControl = nullptr;  // a stored active control is entered now
+      if (target && FEnterPending) FActiveControl = nullptr;  // a stored active control is entered now
       FEnterPending = false;
+      // One that cannot take the focus (hidden or disabled in the stored
+      // layout) passes it on.
+      if (!target || !target->CanFocus()) target = FindNextControl(nullptr, true, true, false);
       if (target) SetActiveControl(target);
       if (life.expired()) return;
     }
@@ -613,8 +625,16 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
     enters.insert(enters.begin(), TObjectRef<TWinControl>(c));
   std::weak_ptr<const void> life = LifeToken();
   TObjectRef<TWinControl> target(Control);
+  TObjectRef<TWinControl> previous(old);
   for (auto& ref : exits) {
-    if (TWinControl* c = ref.Get()) c->DoExit();
+    try {
+      if (TWinControl* c = ref.Get()) c->DoExit();
+    } catch (...) {
+      // An exit handler that fails (a field refusing its entry) stops the
+      // move: the focus stays where it was.
+      if (!life.expired() && FActiveControl.Get() == target.Get()) FActiveControl = previous.Get();
+      throw;
+    }
     // A handler that moved the focus elsewhere has had its own enter and exit.
     if (life.expired() || FActiveControl.Get() != target.Get()) return;
   }
@@ -644,7 +664,15 @@ void TCustomForm::ControlHidden(TControl* Control) {
     SetMouseControl(nullptr);
     if (life.expired()) return;
   }
-  if (inside(FActiveControl.Get())) SetActiveControl(nullptr);
+  if (inside(FActiveControl.Get())) {
+    if (FEnterPending) {
+      // A stored active control that has not been entered yet is not left either.
+      FActiveControl = nullptr;
+      FEnterPending = false;
+    } else {
+      SetActiveControl(nullptr);
+    }
+  }
 }
 
 // ---- Painting ------------------------------------------------------------------
@@ -783,8 +811,15 @@ void TCustomForm::HostMouseDown(TMouseButton Button, int X, int Y, TShiftState S
   static constexpr TShiftStateFlag buttonFlags[] = {TShiftStateFlag::ssLeft, TShiftStateFlag::ssRight,
                                                     TShiftStateFlag::ssMiddle};
   Shift.Include(buttonFlags[static_cast<int>(Button)]);
+  // The host counts presses in a row wherever they land; a double click is
+  // the second of two on the same control, and a third press is a single one again.
+  if (Button == TMouseButton::mbLeft) {
+    FPressesInARow = Clicks >= 2 && FPressControl.Get() == target ? FPressesInARow + 1 : 1;
+    FPressControl = target;
+  }
   const TControlStyle style = target->ControlStyle();
-  const bool dbl = Button == TMouseButton::mbLeft && Clicks >= 2 && style.Contains(TControlStyleFlag::csDoubleClicks);
+  const bool dbl = Button == TMouseButton::mbLeft && FPressesInARow % 2 == 0 &&
+                   style.Contains(TControlStyleFlag::csDoubleClicks);
   if (dbl) Shift.Include(TShiftStateFlag::ssDouble);
   if (!FCaptureControl.Get() && style.Contains(TControlStyleFlag::csCaptureMouse)) {
     FCaptureControl = target;
@@ -809,7 +844,12 @@ void TCustomForm::HostMouseUp(TMouseButton Button, int X, int Y, TShiftState Shi
   std::weak_ptr<const void> life = LifeToken();
   TControl* target = FCaptureControl.Get();
   if (target && Button == FCaptureButton) ReleaseCapture();
-  if (!AcceptsInput()) return;
+  if (!AcceptsInput()) {
+    // Another form's modal loop took over during the press: the press is
+    // over, and a later release is no click.
+    if (Button == TMouseButton::mbLeft) FClickControl = nullptr;
+    return;
+  }
   if (!target) target = TargetAt({X, Y});
   TObjectRef<TControl> ref(target);
   if (target) {

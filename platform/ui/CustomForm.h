@@ -246,6 +246,10 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   TMouseButton FCaptureButton = TMouseButton::mbLeft;
   // The control the left button went down on, for the click.
   TObjectRef<TControl> FClickControl;
+  // The control of the last left press, and how many presses in a row it
+  // has had, for double clicks.
+  TObjectRef<TControl> FPressControl;
+  int FPressesInARow = 0;
   TCursor FShownCursor = TCursor::crDefault;
 
   TBitmap FBuffer;

@@ -152,29 +152,36 @@ void TWinControl::AlignControls(TRect& Rect) {
         mb = c->Margins()->Bottom();
       }
       const TSizeConstraints& k = *c->Constraints();
+      // False when the control's resize handler freed it: it leaves its
+      // place to the others.
+      std::weak_ptr<const void> placedLife = c->LifeToken();
+      auto place = [&](int L, int T, int W, int H) {
+        c->SetBoundsFromLayout(L, T, W, H);
+        return !placedLife.expired();
+      };
       switch (align) {
         case TAlign::alTop:
-          c->SetBoundsFromLayout(Rect.Left + ml, Rect.Top + mt, Rect.Width() - ml - mr, k.ConstrainHeight(c->Height()));
-          Rect.Top += c->Height() + mt + mb;
+          if (place(Rect.Left + ml, Rect.Top + mt, Rect.Width() - ml - mr, k.ConstrainHeight(c->Height())))
+            Rect.Top += c->Height() + mt + mb;
           break;
         case TAlign::alBottom: {
           const int h = k.ConstrainHeight(c->Height());
-          c->SetBoundsFromLayout(Rect.Left + ml, Rect.Bottom - mb - h, Rect.Width() - ml - mr, h);
-          Rect.Bottom -= c->Height() + mt + mb;
+          if (place(Rect.Left + ml, Rect.Bottom - mb - h, Rect.Width() - ml - mr, h))
+            Rect.Bottom -= c->Height() + mt + mb;
           break;
         }
         case TAlign::alLeft:
-          c->SetBoundsFromLayout(Rect.Left + ml, Rect.Top + mt, k.ConstrainWidth(c->Width()), Rect.Height() - mt - mb);
-          Rect.Left += c->Width() + ml + mr;
+          if (place(Rect.Left + ml, Rect.Top + mt, k.ConstrainWidth(c->Width()), Rect.Height() - mt - mb))
+            Rect.Left += c->Width() + ml + mr;
           break;
         case TAlign::alRight: {
           const int w = k.ConstrainWidth(c->Width());
-          c->SetBoundsFromLayout(Rect.Right - mr - w, Rect.Top + mt, w, Rect.Height() - mt - mb);
-          Rect.Right -= c->Width() + ml + mr;
+          if (place(Rect.Right - mr - w, Rect.Top + mt, w, Rect.Height() - mt - mb))
+            Rect.Right -= c->Width() + ml + mr;
           break;
         }
         default:
-          c->SetBoundsFromLayout(Rect.Left + ml, Rect.Top + mt, Rect.Width() - ml - mr, Rect.Height() - mt - mb);
+          place(Rect.Left + ml, Rect.Top + mt, Rect.Width() - ml - mr, Rect.Height() - mt - mb);
           break;
       }
     }

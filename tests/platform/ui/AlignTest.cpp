@@ -167,3 +167,46 @@ TEST_F(UITest, DisabledAlignmentWaitsAndRunsOnce) {
   EXPECT_EQ(Show(b->BoundsRect()), Show({0, 30, 200, 40}));
   EXPECT_EQ(resizes, 1);
 }
+
+TEST_F(UITest, ScalingAControlHeldAtASizeLimitScalesItOnce) {
+  struct Case {
+    const char* Name;
+    int M, D;
+    int MinWidth, MaxWidth;
+    TRect Expected;  // from (10, 10, 110, 50)
+  } cases[] = {
+      {"at its minimum, growing", 3, 2, 100, 0, {15, 15, 165, 75}},
+      {"at its maximum, shrinking", 2, 3, 0, 100, {7, 7, 73, 33}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* form = MakeForm(400, 300);
+    auto* child = new TProbe(form, nullptr, "", {10, 10, 110, 50});
+    child->Constraints()->SetMinWidth(c.MinWidth);
+    child->Constraints()->SetMaxWidth(c.MaxWidth);
+    form->ScaleBy(c.M, c.D);
+    EXPECT_EQ(Show(child->BoundsRect()), Show(c.Expected));
+  }
+
+  // A form at its minimum size moving to a denser screen.
+  TForm* form = MakeForm(300, 200);
+  form->Constraints()->SetMinWidth(300);
+  form->Show();
+  WindowOf(*form).ChangeDpi(144);
+  EXPECT_EQ(form->Constraints()->MinWidth(), 450);
+  EXPECT_EQ((TSize{form->Width(), form->Height()}), (TSize{450, 300}));
+}
+
+TEST_F(UITest, AnAlignedControlFreedByItsOwnResizeHandlerGivesItsPlaceBack) {
+  TForm* form = MakeForm(200, 100);
+  auto* doomed = new TProbe(form, nullptr, "Doomed", TRect::FromBounds(0, 0, 0, 20));
+  doomed->SetAlign(TAlign::alTop);
+  auto* client = new TProbe(form, nullptr, "Client", {});
+  client->SetAlign(TAlign::alClient);
+  doomed->OnResize = [&](TObject*) {
+    if (doomed->Width() == 300) delete doomed;
+  };
+  form->SetBounds(100, 100, 300, 160);
+  EXPECT_EQ(form->ControlCount(), 1);
+  EXPECT_EQ(Show(client->BoundsRect()), Show({0, 0, 300, 160}));
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormWriter.h"
@@ -369,4 +371,128 @@ TEST_F(UITest, ParentColourFontAndEnabledReachTheChildrenThatFollowThem) {
   own->SetParentFont(true);
   EXPECT_EQ(own->Color(), clRed);
   EXPECT_EQ(own->Font()->Name(), form->Font()->Name());
+}
+
+namespace {
+
+// A form built from a layout given at construction; Created runs as its OnCreate.
+class TFocusLayoutForm : public TForm {
+ public:
+  TFocusLayoutForm(std::string_view Layout, std::function<void(TFocusLayoutForm&)> ACreated)
+      : TForm(nullptr, Layout), Created(std::move(ACreated)) {}
+  TWinControl* Child(const char* Name) { return dynamic_cast<TWinControl*>(FindComponent(Name)); }
+
+ protected:
+  void DoCreate() override {
+    if (Created) Created(*this);
+    TForm::DoCreate();
+  }
+
+ private:
+  std::function<void(TFocusLayoutForm&)> Created;
+};
+
+std::string FocusLayout(const char* SecondState) {
+  return std::string("object F: TForm\n  ActiveControl = Second\n"
+                     "  object First: TCustomControl\n    Width = 50\n    Height = 20\n    TabStop = True\n  end\n"
+                     "  object Second: TCustomControl\n    Top = 30\n    Width = 50\n    Height = 20\n"
+                     "    TabStop = True\n") +
+         SecondState + "  end\nend\n";
+}
+
+}  // namespace
+
+TEST_F(UITest, AStoredActiveControlThatCannotTakeTheFocusPassesItOn) {
+  RegisterUIClasses();
+  struct Case {
+    const char* Name;
+    const char* SecondState;  // lines of the stored Second
+    bool HideOnCreate;
+  } cases[] = {
+      {"hidden in the layout", "    Visible = False\n", false},
+      {"disabled in the layout", "    Enabled = False\n", false},
+      {"hidden by OnCreate", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string events;
+    auto created = [&](TFocusLayoutForm& F) {
+      TWinControl* second = F.Child("Second");
+      second->OnEnter = [&](TObject*) { events += "enter "; };
+      second->OnExit = [&](TObject*) { events += "exit "; };
+      if (c.HideOnCreate) second->Hide();
+    };
+    std::unique_ptr<TFocusLayoutForm> form(NewForm<TFocusLayoutForm>(FocusLayout(c.SecondState), created));
+    form->Show();
+    EXPECT_EQ(form->ActiveControl(), form->Child("First"));
+    EXPECT_EQ(events, "") << "Second was never entered, so it is not left either";
+  }
+}
+
+TEST_F(UITest, AModalFormReleasedInItsLoopGivesTheActivationBack) {
+  TForm* main = MakeForm(200, 100);
+  main->Show();
+  TForm* dialog = NewForm<TForm>(nullptr);
+  TObjectRef<TForm> ref(dialog);
+  TModalResult result = mrNone;
+  Application().Post([&] {
+    Application().Post([ref] {
+      if (ref) ref->Release();
+    });
+    result = dialog->ShowModal();
+    Application().Terminate();
+  });
+  Application().Run();
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(main->Active());
+  EXPECT_EQ(Screen().ActiveForm(), main);
+}
+
+TEST_F(UITest, AFormWhoseShowingOrClosingFailsIsLeftHiddenAndCanBeShownAgain) {
+  TForm* main = MakeForm(200, 100);
+  main->Show();
+  struct Case {
+    const char* Name;
+    bool Modal;
+    bool FailShow;  // else the close query fails
+  } cases[] = {
+      {"OnShow fails on Show", false, true},
+      {"OnShow fails on ShowModal", true, true},
+      {"OnCloseQuery fails on ShowModal", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* dialog = MakeForm(80, 60);
+    if (c.FailShow)
+      dialog->OnShow = [](TObject*) { throw Exception("no data"); };
+    else
+      dialog->OnCloseQuery = [](TObject*, bool&) { throw Exception("no answer"); };
+    // Ends the modal loop if one runs; a posted call may outlive this test.
+    auto answer = [ref = TObjectRef<TForm>(dialog)] {
+      if (ref) ref->SetModalResult(mrOk);
+    };
+    // Modal loops run inside the application's loop, as they do in a program.
+    Application().Post([&] {
+      // The loop ends however this call does.
+      struct TEndLoop {
+        ~TEndLoop() { Application().Terminate(); }
+      } endLoop;
+      Application().Post(answer);
+      if (c.Modal)
+        EXPECT_THROW(dialog->ShowModal(), Exception);
+      else
+        EXPECT_THROW(dialog->Show(), Exception);
+      EXPECT_FALSE(dialog->Visible());
+      EXPECT_FALSE(dialog->Modal());
+      EXPECT_TRUE(main->Active());
+
+      dialog->OnShow = nullptr;
+      dialog->OnCloseQuery = nullptr;
+      Application().Post(answer);
+      EXPECT_EQ(dialog->ShowModal(), mrOk);
+      EXPECT_TRUE(main->Active());
+    });
+    Application().Run();
+  }
 }

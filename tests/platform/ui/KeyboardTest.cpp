@@ -171,3 +171,39 @@ TEST_F(KeyboardTest, AModalBlockedFormTakesNoKeys) {
   window.KeyDown('K');
   EXPECT_EQ(Journal.Take(), "E1:key75");
 }
+
+TEST_F(KeyboardTest, AnExitHandlerCannotKeepTheFocusOnAControlBeingHidden) {
+  Shown();
+  // An exit handler that sends the focus back, as a field that insists on a
+  // valid entry does.
+  struct Case {
+    const char* Name;
+    TProbe* Focused;
+    TProbe* Hidden;
+  } cases[] = {
+      {"the control itself is hidden", E1, E1},
+      {"its container is hidden", E2, P},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Focused->SetFocus();
+    c.Focused->OnExit = [&c](TObject*) { c.Focused->SetFocus(); };
+    c.Hidden->Hide();
+    TWinControl* active = Form->ActiveControl();
+    EXPECT_TRUE(!active || active->CanFocus()) << (active ? active->Name() : "");
+    c.Focused->OnExit = nullptr;
+    c.Hidden->Show();
+  }
+}
+
+TEST_F(KeyboardTest, AnExitHandlerThatFailsKeepsTheFocusWhereItWas) {
+  THeadlessWindow& window = Shown();
+  E1->OnExit = [](TObject*) { throw Exception("the entry is not valid"); };
+  EXPECT_THROW(window.KeyDown(VK_TAB), Exception);
+  EXPECT_EQ(Form->ActiveControl(), E1);
+  EXPECT_EQ(Journal.Take(), "E1:blur");
+  E1->OnExit = nullptr;
+  window.KeyDown(VK_TAB);
+  EXPECT_EQ(Form->ActiveControl(), E2);
+  EXPECT_EQ(Journal.Take(), "E1:blur P:focus E2:focus");
+}

@@ -174,3 +174,51 @@ TEST_F(MouseTest, TheWheelGoesToTheControlUnderTheMouseThenItsParents) {
   Window->Wheel(120, 20, 20);
   EXPECT_EQ(seen, "Form:120@120 ");
 }
+
+TEST_F(MouseTest, OnlyTheSecondPressOnTheSameControlIsADoubleClick) {
+  // Presses in a row as the host counts them, each one released where it went down.
+  struct Step {
+    const char* Name;
+    TPoint At;
+    int Clicks;
+    const char* Expected;
+  } steps[] = {
+      {"a click on A", {20, 20}, 1, "A:enter A:down A:click A:up"},
+      {"a quick press on B next to it", {75, 20}, 2, "A:leave B:enter B:down B:click B:up"},
+      {"the second press on B", {75, 20}, 3, "B:dblclick B:down B:up"},
+      {"a third press on B", {75, 20}, 4, "B:down B:click B:up"},
+      {"and a fourth", {75, 20}, 5, "B:dblclick B:down B:up"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    Window->MoveMouse(s.At.X, s.At.Y);
+    Window->Press(TMouseButton::mbLeft, s.At.X, s.At.Y, {}, s.Clicks);
+    Window->Release(TMouseButton::mbLeft, s.At.X, s.At.Y);
+    EXPECT_EQ(Journal.Take(), s.Expected);
+  }
+}
+
+TEST_F(MouseTest, AReleaseWhileAModalFormIsUpEndsThePress) {
+  TForm* dialog = MakeForm(50, 50);
+  A->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+    Application().Post([&] {
+      Window->Release(TMouseButton::mbLeft, 20, 20);  // the button comes up meanwhile
+      dialog->SetModalResult(mrOk);
+    });
+    dialog->ShowModal();
+  };
+  // Modal loops run inside the application's loop, as they do in a program.
+  Application().Post([&] {
+    Window->MoveMouse(20, 20);
+    Window->Press(TMouseButton::mbLeft, 20, 20);
+    Application().Terminate();
+  });
+  Application().Run();
+  A->OnMouseDown = nullptr;
+  EXPECT_EQ(Journal.Take(), "A:enter A:down");
+  EXPECT_EQ(Form->CaptureControl(), nullptr);
+  EXPECT_FALSE(Window->MouseCaptured());
+  // The next release that reaches A (its press went to another window) is no click.
+  Window->Release(TMouseButton::mbLeft, 20, 20);
+  EXPECT_EQ(Journal.Take(), "A:up");
+}

@@ -134,3 +134,16 @@ TEST_F(PaintTest, AScreenshotIsThePresentedFrameAsPng) {
   EXPECT_EQ(pixel.B, 255);
   EXPECT_EQ(pixel.A, 255);
 }
+
+TEST_F(PaintTest, AFreedControlLeavesNothingBehindOnTheForm) {
+  Form->Show();
+  THeadlessWindow& window = WindowOf(*Form);
+  delete B;
+  Application().ProcessMessages();
+  EXPECT_EQ(window.Pixel(35, 25), clRed) << "A shows again where B lay over it";
+  EXPECT_EQ(window.Pixel(55, 45), clWhite);
+  delete P;  // and C with it
+  Application().ProcessMessages();
+  EXPECT_EQ(window.Pixel(75, 15), clWhite);
+  EXPECT_EQ(window.Pixel(85, 25), clWhite);
+}
