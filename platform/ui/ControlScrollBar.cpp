@@ -26,21 +26,22 @@ TPersistent* TControlScrollBar::GetOwner() const { return FControl; }
 
 void TControlScrollBar::Assign(const TPersistent* Source) {
   if (auto* b = dynamic_cast<const TControlScrollBar*>(Source)) {
+    const bool resized = FSize != b->FSize;
     FVisible = b->FVisible;
     FRange = b->FRange;
     FIncrement = b->FIncrement;
     FButtonSize = b->FButtonSize;
     FSize = b->FSize;
     FTracking = b->FTracking;
-    Changed();
+    Changed(resized);
     SetPosition(b->FPosition);
     return;
   }
   inherited::Assign(Source);
 }
 
-void TControlScrollBar::Changed() {
-  if (FControl) FControl->ScrollBarChanged();
+void TControlScrollBar::Changed(bool Resized) {
+  if (FControl) FControl->ScrollBarChanged(Resized);
 }
 
 void TControlScrollBar::SetVisible(bool Value) {
@@ -83,5 +84,5 @@ void TControlScrollBar::SetSize(int Value) {
   Value = std::max(1, Value);
   if (Value == FSize) return;
   FSize = Value;
-  Changed();
+  Changed(true);
 }

@@ -56,7 +56,8 @@ class TControlScrollBar : public TPersistent {
  private:
   friend class TScrollingWinControl;
 
-  void Changed();
+  // Resized: the bar's thickness changed, and with it the client area.
+  void Changed(bool Resized = false);
 
   TScrollingWinControl* FControl;
   TScrollBarKind FKind;

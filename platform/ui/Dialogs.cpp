@@ -204,8 +204,13 @@ TModalResult MessageDlg(const std::string& Text, TMsgDlgType DlgType, TMsgDlgBut
       }
   // A copy: the responder may replace itself.
   if (TMessageBoxResponder responder = Responder()) return responder(info);
-  std::unique_ptr<TMessageForm> form(NewForm<TMessageForm>(nullptr, info));
-  return form->ShowModal();
+  // Whoever frees the box while it is up (Release, say) ends it with
+  // mrCancel; it must not be freed a second time here.
+  struct TFreeBox {
+    TObjectRef<TCustomForm> Box;
+    ~TFreeBox() { delete Box.Get(); }
+  } box{NewForm<TMessageForm>(nullptr, info)};
+  return box.Box->ShowModal();
 }
 
 void ShowMessage(const std::string& Text) { MessageDlg(Text, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}); }

@@ -216,10 +216,15 @@ void TScrollingWinControl::UpdateScrollBars() {
   if (change == LayoutChanged) Realign();
 }
 
-void TScrollingWinControl::ScrollBarChanged() {
+void TScrollingWinControl::ScrollBarChanged(bool Resized) {
   if (HasState(TComponentStateFlag::csLoading)) return;
+  std::weak_ptr<const void> life = LifeToken();
   UpdateScrollBars();
+  if (life.expired()) return;
   Invalidate();
+  // A thicker or thinner bar changes the client area even when no bar came
+  // or went and no position moved, so the aligned children follow it.
+  if (Resized) Realign();
 }
 
 void TScrollingWinControl::AlignControls(TRect& Rect) {
@@ -306,6 +311,11 @@ void TScrollingWinControl::SetScrollPosition(TControlScrollBar& Bar, int Value) 
   if (!life.expired()) Invalidate();
 }
 
+void TScrollingWinControl::StepPosition(TControlScrollBar& Bar, int64_t Delta) {
+  // In 64 bits: a large Increment must not wrap past the ends.
+  Bar.SetPosition(static_cast<int>(std::clamp<int64_t>(Bar.FPosition + Delta, 0, Bar.MaxPosition())));
+}
+
 void TScrollingWinControl::ScrollInView(TControl* AControl) {
   if (!AControl || AControl == this || !ContainsControl(AControl)) return;
   const TPoint at = AControl->ClientToParent({0, 0}, this);
@@ -367,9 +377,9 @@ void TScrollingWinControl::MouseDown(TMouseButton Button, TShiftState Shift, int
     const int along = horz ? X : Y;
     const int page = std::max(1, horz ? ClientWidth() : ClientHeight());
     if (p.LineUp.Contains({X, Y})) {
-      bar->SetPosition(bar->FPosition - bar->FIncrement);
+      StepPosition(*bar, -int64_t{bar->FIncrement});
     } else if (p.LineDown.Contains({X, Y})) {
-      bar->SetPosition(bar->FPosition + bar->FIncrement);
+      StepPosition(*bar, bar->FIncrement);
     } else if (p.Thumb.Contains({X, Y})) {
       FDragBar = bar;
       FDragGrab = along - (horz ? p.Thumb.Left : p.Thumb.Top);
@@ -394,8 +404,12 @@ void TScrollingWinControl::MouseMove(TShiftState Shift, int X, int Y) {
   const int free = (horz ? p.Track.Width() - p.Thumb.Width() : p.Track.Height() - p.Thumb.Height());
   const int thumbStart = (horz ? X : Y) - FDragGrab - trackStart;
   const int max = bar.MaxPosition();
+  // Clamped before rounding: far past the track's end the product leaves
+  // the range of int.
   const int position =
-      free > 0 ? std::clamp(static_cast<int>(std::lround(static_cast<double>(thumbStart) * max / free)), 0, max) : 0;
+      free > 0 ? static_cast<int>(std::lround(std::clamp(static_cast<double>(thumbStart) * max / free, 0.0,
+                                                         static_cast<double>(max))))
+               : 0;
   if (bar.FTracking) {
     bar.SetPosition(position);
   } else if (position != FDragPosition) {
@@ -426,7 +440,7 @@ bool TScrollingWinControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoin
   FWheelDelta += WheelDelta;
   const int notches = FWheelDelta / 120;
   FWheelDelta -= notches * 120;
-  if (notches != 0) bar.SetPosition(bar.FPosition - notches * bar.FIncrement);
+  if (notches != 0) StepPosition(bar, -int64_t{notches} * bar.FIncrement);
   return true;
 }
 

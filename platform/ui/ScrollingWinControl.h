@@ -3,6 +3,7 @@
 // its client area and are scrolled into view, by the platform's own simple
 // scroll bars at its right and bottom, by the wheel, or by code.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/ui/ControlScrollBar.h"
@@ -35,8 +36,8 @@ class TScrollingWinControl : public TWinControl {
   // The control less its frame and the bars on show.
   TRect GetClientRect() const override;
 
-  // For TControlScrollBar.
-  void ScrollBarChanged();
+  // For TControlScrollBar. Resized: a bar's thickness changed.
+  void ScrollBarChanged(bool Resized = false);
   void SetScrollPosition(TControlScrollBar& Bar, int Value);
 
  protected:
@@ -78,6 +79,8 @@ class TScrollingWinControl : public TWinControl {
   void CalcShown();
   void MoveChildren(int DX, int DY);
   void ClampPosition(TControlScrollBar& Bar);
+  // Moves Bar's position by Delta, kept within 0 and MaxPosition.
+  void StepPosition(TControlScrollBar& Bar, int64_t Delta);
 
   std::unique_ptr<TControlScrollBar> FHorzScrollBar;
   std::unique_ptr<TControlScrollBar> FVertScrollBar;

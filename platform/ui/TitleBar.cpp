@@ -378,9 +378,11 @@ void TTitleBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
     return;
   }
   // A double click on the free area maximises or restores, as on any
-  // desktop; hosts that drag by the caption may report it here.
-  if (Shift.Contains(TShiftStateFlag::ssDouble) && TSystemMenu::Sizeable(*FForm))
-    FForm->PerformSysCommand(FForm->WindowState() == TWindowState::wsMaximized ? SC_RESTORE : SC_MAXIMIZE);
+  // desktop; hosts that drag by the caption may report it here. A form
+  // without a maximise button is not maximised this way either.
+  if (!Shift.Contains(TShiftStateFlag::ssDouble) || !TSystemMenu::Sizeable(*FForm)) return;
+  const bool maximized = FForm->WindowState() == TWindowState::wsMaximized;
+  if (maximized || TSystemMenu::HasMaximizeBox(*FForm)) FForm->PerformSysCommand(maximized ? SC_RESTORE : SC_MAXIMIZE);
 }
 
 void TTitleBar::MouseMove(int X, int Y) {

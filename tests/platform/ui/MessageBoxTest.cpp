@@ -120,6 +120,8 @@ TEST_F(MessageBoxTest, EnterChoosesTheDefaultButtonAndEscapeTheCancellingOne) {
       {"Escape picks No without Cancel", {mbYes, mbNo}, mbYes, press(VK_ESCAPE), mrNo},
       {"Escape picks OK when it is all there is", {mbOK}, mbOK, press(VK_ESCAPE), mrOk},
       {"closing the window cancels", {mbYes, mbNo}, mbYes, close, mrCancel},
+      {"the box freed while it is up cancels", {mbYes, mbNo}, mbYes, [](TCustomForm& Box) { Box.Release(); },
+       mrCancel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
 #include "platform/ui/ScrollBox.h"
 #include "tests/platform/ui/UITestSupport.h"
 
@@ -242,4 +245,65 @@ TEST_F(ScrollBoxTest, TheBarsArrowsTrackAndThumbScroll) {
     EXPECT_EQ(v.Position(), 122);
     EXPECT_EQ(tall->Top(), 1 - 122);
   }
+}
+
+TEST_F(ScrollBoxTest, AThickerOrThinnerBarLaysTheAlignedChildrenOutAgain) {
+  // The tall child brings the vertical bar; the one along the top stretches
+  // to the client area's width, whatever the bar's thickness.
+  Box->HorzScrollBar()->SetVisible(false);
+  Child({1, 30, 21, 231}, clBlue, "Tall");
+  TProbe* top = Child({0, 0, 10, 20});
+  top->SetAlign(TAlign::alTop);
+  ASSERT_TRUE(Box->VertScrollBar()->IsScrollBarVisible());
+  EXPECT_EQ(top->BoundsRect(), (TRect{1, 1, 83, 21}));
+
+  TControlScrollBar wide;
+  wide.Assign(Box->VertScrollBar());
+  wide.SetSize(40);
+  struct Step {
+    const char* Name;
+    std::function<void()> Change;
+    int Right;  // of the client area and of the child along the top
+  } steps[] = {
+      {"a thicker bar", [&] { Box->VertScrollBar()->SetSize(30); }, 69},
+      {"a thinner bar", [&] { Box->VertScrollBar()->SetSize(10); }, 89},
+      {"a bar assigned from another", [&] { Box->SetVertScrollBar(&wide); }, 59},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.Change();
+    EXPECT_EQ(Box->ClientRect().Right, s.Right);
+    EXPECT_EQ(top->BoundsRect(), (TRect{1, 1, s.Right, 21}));
+    EXPECT_EQ(BoxPixel(s.Right - 1, 10), clRed);
+    EXPECT_NE(BoxPixel(s.Right, 10), clRed) << "the bar, not the child";
+  }
+}
+
+TEST_F(ScrollBoxTest, HugeStepsAndRangesStopAtTheEnds) {
+  // The vertical bar as in TheBarsArrowsTrackAndThumbScroll: arrows at y
+  // 1..17 and 63..79, x 83..99.
+  Box->HorzScrollBar()->SetVisible(false);
+  Child({1, 1, 96, 201});
+  TControlScrollBar& v = *Box->VertScrollBar();
+  const int x = 10 + 91;
+  v.SetIncrement(INT_MAX);
+  Window->Click(x, 10 + 70);
+  EXPECT_EQ(v.Position(), 122) << "the down arrow";
+  Window->Click(x, 10 + 70);
+  EXPECT_EQ(v.Position(), 122) << "the down arrow at the end";
+  Window->Wheel(120, 30, 30);
+  EXPECT_EQ(v.Position(), 0) << "a notch up";
+  Window->Wheel(-3 * 120, 30, 30);
+  EXPECT_EQ(v.Position(), 122) << "three notches down";
+
+  // With a range far beyond the pixels of the track, dragging the thumb
+  // well past the track's end still reaches the end of the range.
+  v.SetRange(2'000'000'000);
+  v.SetPosition(0);
+  v.SetTracking(true);
+  Window->Press(TMouseButton::mbLeft, x, 10 + 20);
+  Window->MoveMouse(x, 10 + 400);
+  EXPECT_EQ(v.Position(), v.MaxPosition());
+  Window->Release(TMouseButton::mbLeft, x, 10 + 400);
+  EXPECT_EQ(v.Position(), v.MaxPosition());
 }

@@ -352,11 +352,13 @@ TEST_F(TitleBarTest, PressingOneButtonAndReleasingOnAnotherDoesNothing) {
 }
 
 TEST_F(TitleBarTest, ADoubleClickOnTheFreeAreaMaximisesAndRestoresASizeableForm) {
+  using I = TBorderIcon;
   struct Case {
     const char* Name;
     TFormBorderStyle Style;
     TPoint At;
     TWindowState Before, After;
+    TBorderIcons Icons = {I::biSystemMenu, I::biMinimize, I::biMaximize};
   } cases[] = {
       {"maximises", TFormBorderStyle::bsSizeable, {60, 16}, TWindowState::wsNormal, TWindowState::wsMaximized},
       {"restores", TFormBorderStyle::bsSizeable, {60, 16}, TWindowState::wsMaximized, TWindowState::wsNormal},
@@ -367,10 +369,23 @@ TEST_F(TitleBarTest, ADoubleClickOnTheFreeAreaMaximisesAndRestoresASizeableForm)
        TWindowState::wsNormal,
        TWindowState::wsNormal},
       {"not below the bar", TFormBorderStyle::bsSizeable, {60, 100}, TWindowState::wsNormal, TWindowState::wsNormal},
+      {"not without a maximise button",
+       TFormBorderStyle::bsSizeable,
+       {60, 16},
+       TWindowState::wsNormal,
+       TWindowState::wsNormal,
+       {I::biSystemMenu, I::biMinimize}},
+      {"restores without a maximise button",
+       TFormBorderStyle::bsSizeable,
+       {60, 16},
+       TWindowState::wsMaximized,
+       TWindowState::wsNormal,
+       {I::biSystemMenu}},
   };
   EnableAndShow();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
+    Form->SetBorderIcons(c.Icons);
     Form->SetBorderStyle(c.Style);
     Form->SetWindowState(c.Before);
     Form->Commands.clear();
