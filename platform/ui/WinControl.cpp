@@ -297,13 +297,16 @@ void TWinControl::KeyPress(char32_t& Key) {
 bool TWinControl::WantsKey(TKey Key, TShiftState Shift) { return false; }
 
 bool TWinControl::DialogKey(TKey Key, TShiftState Shift) {
-  std::vector<TWinControl*> children;
+  // A child's handler may free its siblings (or this control): each is
+  // asked only while it is still here.
+  std::vector<TObjectRef<TWinControl>> children;
   for (TControl* c : FControls)
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible() && w->Enabled()) children.push_back(w);
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible() && w->Enabled()) children.emplace_back(w);
   std::weak_ptr<const void> life = LifeToken();
-  for (TWinControl* w : children) {
+  for (auto& ref : children) {
     if (life.expired()) return true;
-    if (ContainsControl(w) && w->DialogKey(Key, Shift)) return true;
+    TWinControl* w = ref.Get();
+    if (w && ContainsControl(w) && w->DialogKey(Key, Shift)) return true;
   }
   return false;
 }

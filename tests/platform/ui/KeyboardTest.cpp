@@ -207,3 +207,30 @@ TEST_F(KeyboardTest, AnExitHandlerThatFailsKeepsTheFocusWhereItWas) {
   EXPECT_EQ(Form->ActiveControl(), E2);
   EXPECT_EQ(Journal.Take(), "E1:blur P:focus E2:focus");
 }
+
+namespace {
+// A control whose dialog-key step frees another control, as a default
+// button whose action closes part of the form might.
+class TFreesOnDialogKey : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  TControl* Victim = nullptr;
+
+ protected:
+  bool DialogKey(TKey Key, TShiftState Shift) override {
+    delete std::exchange(Victim, nullptr);
+    return TCustomControl::DialogKey(Key, Shift);
+  }
+};
+}  // namespace
+
+TEST_F(KeyboardTest, ADialogKeyHandlerMayFreeTheControlsAskedAfterIt) {
+  auto* first = new TFreesOnDialogKey(Form);
+  first->SetParent(Form);
+  first->SendToBack();  // asked before the probes
+  first->Victim = E6;
+  THeadlessWindow& window = Shown();
+  window.PressKey(VK_RETURN);
+  EXPECT_EQ(Form->FindComponent("E6"), nullptr);
+  window.PressKey(VK_RETURN);  // and the next key finds nothing stale
+}
