@@ -645,6 +645,150 @@ TEST_F(SdlHostTest, StateChangesAreReported) {
   }
 }
 
+TEST_F(SdlHostTest, AHiddenWindowKeepsItsPlace) {
+  TRecorder events;
+  IHostWindow* window = Open(events, Options("Hidden place"));
+  const auto id = Display->FindWindow("Hidden place");
+  ASSERT_TRUE(id);
+  const TRect shown = window->Bounds();
+  ASSERT_TRUE(PumpUntil([&] { return Display->WindowGeometry(*id) == shown; }));
+
+  // The window manager gives a window it lets go of back at its frame's
+  // place: that is no move of the client area.
+  events.Clear();
+  window->Hide();
+  ASSERT_TRUE(PumpUntil([&] { return !Display->WindowViewable(*id); }));
+  PumpFor(200ms);
+  EXPECT_FALSE(events.Has(TKind::Moved)) << "moved to " << events.Of(TKind::Moved).back().X << ","
+                                         << events.Of(TKind::Moved).back().Y;
+  EXPECT_EQ(window->Bounds(), shown);
+  window->Show(true);
+  EXPECT_TRUE(PumpUntil([&] { return Display->WindowViewable(*id) && Display->WindowGeometry(*id) == shown; }));
+  EXPECT_EQ(window->Bounds(), shown);
+
+  // Placed while hidden, the client area lands there when shown.
+  window->Hide();
+  ASSERT_TRUE(PumpUntil([&] { return !Display->WindowViewable(*id); }));
+  const TRect wanted = TRect::FromBounds(333, 222, 280, 190);
+  window->SetBounds(wanted);
+  PumpFor(100ms);
+  EXPECT_EQ(window->Bounds(), wanted);
+  window->Show(true);
+  EXPECT_TRUE(PumpUntil([&] { return Display->WindowViewable(*id) && Display->WindowGeometry(*id) == wanted; }))
+      << "the window system has it at " << Display->WindowGeometry(*id).value_or(TRect{}).Left << ","
+      << Display->WindowGeometry(*id).value_or(TRect{}).Top;
+  PumpFor(100ms);
+  EXPECT_EQ(window->Bounds(), wanted);
+}
+
+TEST_F(SdlHostTest, HidingAMinimizedWindowTakesItFromTheWindowManager) {
+  TRecorder events;
+  IHostWindow* window = Open(events, Options("Minimized, hidden"));
+  const auto id = Display->FindWindow("Minimized, hidden");
+  ASSERT_TRUE(id);
+  window->SetState(THostWindowState::Minimized);
+  ASSERT_TRUE(PumpUntil([&] { return window->State() == THostWindowState::Minimized && !Display->WindowViewable(*id); }));
+  ASSERT_TRUE(Display->WindowManaged(*id));
+
+  window->Hide();
+  EXPECT_TRUE(PumpUntil([&] { return !Display->WindowManaged(*id); })) << "a task bar still offers the hidden window";
+  // What a task bar does when the user picks the window there.
+  Display->Xdotool({"windowactivate", std::to_string(*id)});
+  PumpFor(300ms);
+  EXPECT_FALSE(Display->WindowViewable(*id)) << "the hidden window is back on the screen";
+  EXPECT_FALSE(window->Visible());
+
+  // Shown again, it is as it was when hidden: minimized.
+  window->Show(true);
+  EXPECT_TRUE(PumpUntil([&] { return Display->WindowManaged(*id) && window->State() == THostWindowState::Minimized; }));
+  PumpFor(200ms);
+  EXPECT_FALSE(Display->WindowViewable(*id));
+  EXPECT_EQ(window->State(), THostWindowState::Minimized);
+  EXPECT_TRUE(window->Visible());
+}
+
+TEST_F(SdlHostTest, AStateSetWhileHiddenIsTakenWhenShown) {
+  const TRect normal = Options("").Bounds;
+  {
+    SCOPED_TRACE("minimized before the first show");
+    TRecorder events;
+    Windows.push_back(Host->CreateWindow(events, Options("Starts minimized")));
+    IHostWindow* window = Windows.back().get();
+    window->SetState(THostWindowState::Minimized);
+    window->Show(true);
+    std::optional<unsigned long> id;
+    EXPECT_TRUE(PumpUntil([&] {
+      id = Display->FindWindow("Starts minimized", false);
+      return id && Display->WindowManaged(*id) && window->State() == THostWindowState::Minimized;
+    })) << "state " << static_cast<int>(window->State());
+    PumpFor(200ms);
+    EXPECT_EQ(window->State(), THostWindowState::Minimized);
+    if (id) {
+      EXPECT_FALSE(Display->WindowViewable(*id));
+    }
+    EXPECT_TRUE(window->Visible());
+    Free(window);
+  }
+  {
+    SCOPED_TRACE("maximized and restored before the first show");
+    TRecorder events;
+    Windows.push_back(Host->CreateWindow(events, Options("Restored unseen")));
+    IHostWindow* window = Windows.back().get();
+    window->SetState(THostWindowState::Maximized);
+    window->SetState(THostWindowState::Normal);
+    PumpFor(300ms);
+    EXPECT_FALSE(Display->FindWindow("Restored unseen")) << "restoring showed the window";
+    EXPECT_FALSE(window->Visible());
+    window->Show(true);
+    EXPECT_TRUE(PumpUntil([&] {
+      const auto id = Display->FindWindow("Restored unseen");
+      return id && Display->WindowGeometry(*id) == normal && window->State() == THostWindowState::Normal;
+    })) << "state " << static_cast<int>(window->State()) << ", at " << window->Bounds().Left << "," << window->Bounds().Top
+        << " " << window->Bounds().Width();
+    Free(window);
+  }
+  {
+    // The window manager takes a window on maximized; restored, its client
+    // area goes where it was asked to be.
+    SCOPED_TRACE("maximized before the first show, restored after");
+    TRecorder events;
+    Windows.push_back(Host->CreateWindow(events, Options("Starts maximized")));
+    IHostWindow* window = Windows.back().get();
+    window->SetState(THostWindowState::Maximized);
+    window->Show(true);
+    std::optional<unsigned long> id;
+    ASSERT_TRUE(PumpUntil([&] {
+      id = Display->FindWindow("Starts maximized");
+      return id && window->State() == THostWindowState::Maximized && window->Bounds().Width() > normal.Width();
+    }));
+    window->SetState(THostWindowState::Normal);
+    EXPECT_TRUE(PumpUntil([&] { return Display->WindowGeometry(*id) == normal && window->Bounds() == normal; }))
+        << "the client area is at " << window->Bounds().Left << "," << window->Bounds().Top;
+    Free(window);
+  }
+  {
+    SCOPED_TRACE("hidden maximized, restored while hidden");
+    TRecorder events;
+    IHostWindow* window = Open(events, Options("Restored hidden"));
+    const auto id = Display->FindWindow("Restored hidden");
+    ASSERT_TRUE(id);
+    window->SetState(THostWindowState::Maximized);
+    ASSERT_TRUE(PumpUntil([&] { return window->State() == THostWindowState::Maximized; }));
+    window->Hide();
+    ASSERT_TRUE(PumpUntil([&] { return !Display->WindowViewable(*id); }));
+    window->SetState(THostWindowState::Normal);
+    PumpFor(300ms);
+    EXPECT_FALSE(Display->WindowViewable(*id)) << "restoring showed the window";
+    EXPECT_FALSE(window->Visible());
+    window->Show(true);
+    EXPECT_TRUE(PumpUntil([&] {
+      return Display->WindowViewable(*id) && window->State() == THostWindowState::Normal &&
+             Display->WindowGeometry(*id).value_or(TRect{}).Width() == normal.Width();
+    }));
+    Free(window);
+  }
+}
+
 TEST_F(SdlHostTest, EventsOfAFreedWindowFindNobody) {
   TRecorder firstEvents, secondEvents;
   IHostWindow* first = Open(firstEvents, Options("First", TRect::FromBounds(100, 100, 200, 150)));

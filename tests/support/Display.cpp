@@ -256,8 +256,11 @@ TScreenshot TDisplay::Screenshot() {
   return TScreenshot(path, std::move(image));
 }
 
-std::optional<unsigned long> TDisplay::FindWindow(const std::string& Title) {
-  TToolRun run = Run({"xdotool", "search", "--onlyvisible", "--name", ExactPattern(Title)});
+std::optional<unsigned long> TDisplay::FindWindow(const std::string& Title, bool VisibleOnly) {
+  std::vector<std::string> args = {"xdotool", "search"};
+  if (VisibleOnly) args.push_back("--onlyvisible");
+  args.insert(args.end(), {"--name", ExactPattern(Title)});
+  TToolRun run = Run(args);
   std::stringstream lines(run.Output);
   std::string line;
   if (run.ExitCode != 0 || !std::getline(lines, line) || Trim(line).empty()) return std::nullopt;
@@ -281,6 +284,19 @@ std::optional<TRect> TDisplay::WindowGeometry(unsigned long Id) {
 bool TDisplay::WindowViewable(unsigned long Id) {
   TToolRun run = Run({"xwininfo", "-id", std::to_string(Id)});
   return run.ExitCode == 0 && run.Output.find("Map State: IsViewable") != std::string::npos;
+}
+
+bool TDisplay::WindowManaged(unsigned long Id) {
+  TToolRun run = Run({"xprop", "-root", "-notype", "_NET_CLIENT_LIST"});
+  if (run.ExitCode != 0) return false;
+  // "_NET_CLIENT_LIST: window id # 0x200004, 0x400004"
+  const auto hash = run.Output.find('#');
+  if (hash == std::string::npos) return false;
+  std::stringstream ids(run.Output.substr(hash + 1));
+  std::string id;
+  while (std::getline(ids, id, ','))
+    if (std::strtoul(Trim(id).c_str(), nullptr, 16) == Id) return true;
+  return false;
 }
 
 unsigned long TDisplay::FocusedWindow() {

@@ -88,12 +88,17 @@ class TDisplay {
   TScreenshot Screenshot();
 
   // The first window shown with exactly this title; none when there is none.
-  std::optional<unsigned long> FindWindow(const std::string& Title);
+  // With VisibleOnly false, also a window that is not on the screen.
+  std::optional<unsigned long> FindWindow(const std::string& Title, bool VisibleOnly = true);
   // A window's client area in screen pixels; none when it is gone.
   std::optional<TRect> WindowGeometry(unsigned long Id);
   // Whether a window is mapped and all its ancestors too, so that it can be
   // seen (a minimized window is not).
   bool WindowViewable(unsigned long Id);
+  // Whether the window manager keeps the window among the ones it manages,
+  // which a task bar lists and a user can bring back (a minimized window
+  // is, a hidden one is not).
+  bool WindowManaged(unsigned long Id);
   // The window that has the keyboard focus; 0 when none.
   unsigned long FocusedWindow();
   // The window the window manager takes for the active one (its keyboard

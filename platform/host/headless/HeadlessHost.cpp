@@ -25,9 +25,10 @@ void THeadlessHost::Activate(THeadlessWindow* Window) {
   if (Window == FActive) return;
   THeadlessWindow* old = FActive;
   FActive = Window;
-  // As a window system does: the old window hears of its loss first.
+  // As a window system does: the old window hears of its loss first. Its
+  // handler may free the new window or activate another one.
   if (old) old->Deactivated();
-  if (Window) Window->Activated();
+  if (Window && FActive == Window) Window->Activated();
 }
 
 void THeadlessHost::Deactivate(THeadlessWindow* Window) {

@@ -26,7 +26,10 @@ THeadlessWindow::THeadlessWindow(THeadlessHost& Host, IHostWindowEvents& Events,
     if (m.Bounds.Contains(centre)) FPixelsPerInch = m.PixelsPerInch;
 }
 
-THeadlessWindow::~THeadlessWindow() { FHost.Forget(this); }
+THeadlessWindow::~THeadlessWindow() {
+  *FAlive = false;
+  FHost.Forget(this);
+}
 
 void THeadlessWindow::Show(bool Activate) {
   FVisible = true;
@@ -61,13 +64,15 @@ void THeadlessWindow::SetState(THostWindowState State) {
   } else if (State == THostWindowState::Normal) {
     target = FRestoreBounds;
   }
+  const std::shared_ptr<bool> alive = FAlive;
   FEvents.HostStateChanged(State);
+  if (!*alive) return;
   if (target != FBounds) {
     const bool moved = target.TopLeft() != FBounds.TopLeft();
     const bool resized = target.Width() != FBounds.Width() || target.Height() != FBounds.Height();
     FBounds = target;
     if (moved) FEvents.HostMoved(target.Left, target.Top);
-    if (resized) FEvents.HostResized(target.Width(), target.Height());
+    if (resized && *alive) FEvents.HostResized(target.Width(), target.Height());
   }
 }
 
@@ -149,7 +154,9 @@ void THeadlessWindow::Press(TMouseButton Button, int X, int Y, TShiftState Shift
 void THeadlessWindow::Release(TMouseButton Button, int X, int Y, TShiftState Shift) {
   FHost.SetCursorPos({FBounds.Left + X, FBounds.Top + Y});
   FButtons.Exclude(ButtonFlag(Button));
+  const std::shared_ptr<bool> alive = FAlive;
   FEvents.HostMouseUp(Button, X, Y, WithButtons(Shift));
+  if (!*alive) return;
   const bool inside = TRect{0, 0, FBounds.Width(), FBounds.Height()}.Contains({X, Y});
   if (!inside && FMouseInside && !FMouseCapture) {
     FMouseInside = false;
@@ -158,17 +165,19 @@ void THeadlessWindow::Release(TMouseButton Button, int X, int Y, TShiftState Shi
 }
 
 void THeadlessWindow::Click(int X, int Y, TMouseButton Button, TShiftState Shift) {
+  const std::shared_ptr<bool> alive = FAlive;
   MoveMouse(X, Y, Shift);
-  Press(Button, X, Y, Shift, 1);
-  Release(Button, X, Y, Shift);
+  if (*alive) Press(Button, X, Y, Shift, 1);
+  if (*alive) Release(Button, X, Y, Shift);
 }
 
 void THeadlessWindow::DoubleClick(int X, int Y, TShiftState Shift) {
+  const std::shared_ptr<bool> alive = FAlive;
   MoveMouse(X, Y, Shift);
-  Press(TMouseButton::mbLeft, X, Y, Shift, 1);
-  Release(TMouseButton::mbLeft, X, Y, Shift);
-  Press(TMouseButton::mbLeft, X, Y, Shift, 2);
-  Release(TMouseButton::mbLeft, X, Y, Shift);
+  if (*alive) Press(TMouseButton::mbLeft, X, Y, Shift, 1);
+  if (*alive) Release(TMouseButton::mbLeft, X, Y, Shift);
+  if (*alive) Press(TMouseButton::mbLeft, X, Y, Shift, 2);
+  if (*alive) Release(TMouseButton::mbLeft, X, Y, Shift);
 }
 
 void THeadlessWindow::Wheel(int Delta, int X, int Y, TShiftState Shift) {
@@ -185,8 +194,9 @@ void THeadlessWindow::KeyDown(TKey Key, TShiftState Shift) { FEvents.HostKeyDown
 void THeadlessWindow::KeyUp(TKey Key, TShiftState Shift) { FEvents.HostKeyUp(Key, Shift); }
 
 void THeadlessWindow::PressKey(TKey Key, TShiftState Shift) {
+  const std::shared_ptr<bool> alive = FAlive;
   KeyDown(Key, Shift);
-  KeyUp(Key, Shift);
+  if (*alive) KeyUp(Key, Shift);
 }
 
 void THeadlessWindow::Type(const std::string& Text) { FEvents.HostTextInput(Text); }

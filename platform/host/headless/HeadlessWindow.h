@@ -4,6 +4,7 @@
 // last presented frame) can be read back, and input is scripted with the
 // methods below, which report to the form as a real host would.
 
+#include <memory>
 #include <string>
 
 #include "platform/graphics/Bitmap.h"
@@ -64,7 +65,9 @@ class THeadlessWindow : public IHostWindow {
 
   // Scripted input, in client pixels. Held buttons are added to Shift as a
   // real host reports them. Moving outside the window with no button held
-  // reports that the mouse left it.
+  // reports that the mouse left it. A handler may free the window: what is
+  // left of the input is then dropped, as a window system drops the events
+  // of a window that is gone.
   void MoveMouse(int X, int Y, TShiftState Shift = {});
   void Press(TMouseButton Button, int X, int Y, TShiftState Shift = {}, int Clicks = 1);
   void Release(TMouseButton Button, int X, int Y, TShiftState Shift = {});
@@ -116,4 +119,7 @@ class THeadlessWindow : public IHostWindow {
   TRect FLastChanged;
   TShiftState FButtons;
   bool FMouseInside = false;
+  // Cleared when the window is freed, so that a script that called a
+  // handler can tell whether it may go on.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

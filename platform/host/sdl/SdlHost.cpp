@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Application.h"
@@ -170,8 +171,13 @@ class TSdlWindow final : public IHostWindow {
   TCursor FCursor = TCursor::crDefault;
   int FPixelsPerInch = 96;
   THostWindowState FReportedState = THostWindowState::Normal;
+  // A state asked for while the window was hidden that only a shown window
+  // can take: the window manager minimizes only windows it manages, and
+  // SDL restores a window by showing it.
+  std::optional<THostWindowState> FStateOnShow;
   // Where the client area of a framed window is to be until the window
-  // manager's frame is known (see Place).
+  // manager's frame is known (see Place). A hidden window has no frame: the
+  // window manager leaves it where the frame was.
   std::optional<TPoint> FPlacement;
   // The window surface the last frame went to. SDL makes a new one when
   // the window's size changes, and a new one holds nothing presented yet.
@@ -340,6 +346,10 @@ TRect TSdlWindow::Bounds() const {
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetWindowPosition(FWindow, &x, &y);
   SDL_GetWindowSize(FWindow, &w, &h);
+  if (!FShown && FPlacement) {
+    x = FPlacement->X;
+    y = FPlacement->Y;
+  }
   return TRect::FromBounds(x, y, w, h);
 }
 
@@ -391,11 +401,10 @@ void TSdlWindow::Show(bool Activate) {
   const bool wasShown = FShown;
   FShown = true;
   if (FOpacity != 255) ApplyOpacity();
+  const std::optional<THostWindowState> state = std::exchange(FStateOnShow, std::nullopt);
   if (FPopup) {
     SDL_ShowWindow(FWindow);
-    return;
-  }
-  if (!wasShown && !Activate) {
+  } else if (!wasShown && (!Activate || state == THostWindowState::Minimized)) {
     // The request holds only for this mapping; lifted again afterwards, it
     // does not stand in the way of a later Activate.
     SdlX11SetNoFocusOnMap(FWindow, true);
@@ -405,6 +414,7 @@ void TSdlWindow::Show(bool Activate) {
     SDL_ShowWindow(FWindow);
     if (Activate) SDL_RaiseWindow(FWindow);
   }
+  if (state) SetState(*state);
 }
 
 void TSdlWindow::Place() {
@@ -413,17 +423,37 @@ void TSdlWindow::Place() {
   // position would creep down each time the program starts. Once SDL has
   // read the frame's size (among the events that follow the mapping), the
   // window is moved so that the client area is where it was asked to be.
-  int top = 0;
-  if (!FPlacement || !FShown || SDL_GetWindowBordersSize(FWindow, &top, nullptr, nullptr, nullptr) != 0 || top <= 0)
+  // Only that offset is undone: a window the manager put elsewhere (one it
+  // took on maximized, say) is placed once it is where the offset puts it.
+  int top = 0, left = 0;
+  if (!FPlacement || !FShown || SDL_GetWindowBordersSize(FWindow, &top, &left, nullptr, nullptr) != 0 || top <= 0)
     return;
   const TPoint placement = *FPlacement;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(FWindow, &x, &y);
+  if (x == placement.X && y == placement.Y) {
+    FPlacement.reset();
+    return;
+  }
+  if (x != placement.X + left || y != placement.Y + top) return;
   FPlacement.reset();
   SDL_SetWindowPosition(FWindow, placement.X, placement.Y);
 }
 
 void TSdlWindow::Hide() {
+  const bool wasShown = FShown;
+  if (!FWindow || !wasShown) {
+    FShown = false;
+    return;
+  }
+  // A hidden window keeps its state and its place for the next Show.
+  const THostWindowState state = State();
+  if (state == THostWindowState::Minimized) FStateOnShow = state;
+  if (FDecorated && state == THostWindowState::Normal) FPlacement = Bounds().TopLeft();
   FShown = false;
-  if (FWindow) SDL_HideWindow(FWindow);
+  // SDL takes a minimized window for hidden already and would leave it to
+  // the window manager, which offers it to the user to be restored.
+  if ((SDL_GetWindowFlags(FWindow) & SDL_WINDOW_SHOWN) || !SdlX11Withdraw(FWindow)) SDL_HideWindow(FWindow);
 }
 
 bool TSdlWindow::Visible() const { return FWindow && FShown; }
@@ -436,6 +466,18 @@ bool TSdlWindow::Active() const { return FWindow && (SDL_GetWindowFlags(FWindow)
 
 void TSdlWindow::SetState(THostWindowState State) {
   if (!FWindow) return;
+  if (!FShown) {
+    // The state the window is to have when shown. Only maximizing can be
+    // done to a hidden window; SDL would show it to restore it.
+    FReportedState = State;
+    FStateOnShow.reset();
+    const Uint32 flags = SDL_GetWindowFlags(FWindow);
+    if (State == THostWindowState::Maximized)
+      SDL_MaximizeWindow(FWindow);
+    else if (State == THostWindowState::Minimized || (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
+      FStateOnShow = State;
+    return;
+  }
   switch (State) {
     case THostWindowState::Minimized: SDL_MinimizeWindow(FWindow); break;
     case THostWindowState::Maximized: SDL_MaximizeWindow(FWindow); break;
@@ -605,7 +647,11 @@ void TSdlWindow::HandleWindowEvent(const SDL_WindowEvent& Event) {
   Place();
   switch (Event.event) {
     case SDL_WINDOWEVENT_EXPOSED: FEvents.HostExposed(); break;
-    case SDL_WINDOWEVENT_MOVED: FEvents.HostMoved(Event.data1, Event.data2); break;
+    case SDL_WINDOWEVENT_MOVED:
+      // The window manager giving a hidden window back at its frame's place
+      // is no move of the client area.
+      if (FShown || !FPlacement) FEvents.HostMoved(Event.data1, Event.data2);
+      break;
     // SDL reports every size change here, ours and the user's alike (and
     // the user's also as RESIZED just before, which would be a duplicate).
     case SDL_WINDOWEVENT_SIZE_CHANGED: FEvents.HostResized(Event.data1, Event.data2); break;

@@ -52,6 +52,24 @@ void SdlX11SetNoFocusOnMap(SDL_Window* Window, bool NoFocus) {
 #endif
 }
 
+bool SdlX11Withdraw(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  ::Window window = 0;
+  Display* display = X11Display(Window, &window);
+  if (!display) return false;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return false;
+  // Unmaps the window and tells the window manager, which otherwise keeps
+  // an unmapped minimized window as it is.
+  XWithdrawWindow(display, window, XScreenNumberOfScreen(attributes.screen));
+  XFlush(display);
+  return true;
+#else
+  (void)Window;
+  return false;
+#endif
+}
+
 TSdlX11Waiter::TSdlX11Waiter(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(__linux__)
   if (Display* display = X11Display(Window)) {

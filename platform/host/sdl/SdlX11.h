@@ -10,6 +10,11 @@
 // follow the desktop conventions read it when they take the window on.
 void SdlX11SetNoFocusOnMap(SDL_Window* Window, bool NoFocus);
 
+// Takes Window off the screen and out of the window manager's hands, as a
+// hide does, also when it is minimized (which SDL takes for hidden already).
+// False when the window system is not X11.
+bool SdlX11Withdraw(SDL_Window* Window);
+
 // Sleeps until the X server has sent something, Wake is called or a timeout
 // passes. SDL's own wait wakes itself by sending an X event to one of our
 // windows over a second connection; the server may handle that after the
