@@ -153,17 +153,36 @@ static void BM_ComposeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMicrosecond);
 
+namespace {
+// Starts the display and the host; false, with the benchmark skipped, when
+// this machine cannot.
+bool Started(TRealWindows& Real, benchmark::State& State) {
+  if (Real.Start()) return true;
+  State.SkipWithError("no private display could be started");
+  return false;
+}
+
+// A form of BuildForm's shown in a real window with its first frame
+// presented; nullptr, with the benchmark skipped, when that cannot be.
+TForm* ShownInARealWindow(TRealWindows& Real, benchmark::State& State) {
+  if (!Started(Real, State)) return nullptr;
+  TForm* form = BuildForm();
+  form->Show();
+  if (Application().ProcessUntil([&] { return Real.Host->Presented > 0; }, 5000)) return form;
+  State.SkipWithError("the window presented no frame");
+  delete form;
+  return nullptr;
+}
+}  // namespace
+
 static void BM_StartToFirstFrameInARealWindow(benchmark::State& state) {
   TRealWindows real;
-  if (!real.Start()) {
-    state.SkipWithError("no private display could be started");
-    return;
-  }
+  if (!Started(real, state)) return;
   for (auto _ : state) {
     const int before = real.Host->Presented;
     TForm* form = BuildForm();
     form->Show();
-    while (real.Host->Presented == before) Application().ProcessUntil([&] { return real.Host->Presented > before; }, 5000);
+    Application().ProcessUntil([&] { return real.Host->Presented > before; }, 5000);
     state.PauseTiming();
     delete form;
     Application().ProcessMessages();
@@ -174,35 +193,23 @@ BENCHMARK(BM_StartToFirstFrameInARealWindow)->Unit(benchmark::kMicrosecond)->Ite
 
 static void BM_ComposeAndPresentInARealWindow(benchmark::State& state) {
   TRealWindows real;
-  if (!real.Start()) {
-    state.SkipWithError("no private display could be started");
-    return;
-  }
-  TForm* form = BuildForm();
-  form->Show();
-  Application().ProcessUntil([&] { return real.Host->Presented > 0; }, 5000);
+  TForm* form = ShownInARealWindow(real, state);
+  if (!form) return;
   for (auto _ : state) form->Repaint();
   delete form;
-  Application().ProcessMessages();
 }
 BENCHMARK(BM_ComposeAndPresentInARealWindow)->Unit(benchmark::kMicrosecond);
 
 // What a hover or a moving slider costs: one control repainted.
 static void BM_RepaintOneControlInARealWindow(benchmark::State& state) {
   TRealWindows real;
-  if (!real.Start()) {
-    state.SkipWithError("no private display could be started");
-    return;
-  }
-  TForm* form = BuildForm();
-  form->Show();
-  Application().ProcessUntil([&] { return real.Host->Presented > 0; }, 5000);
+  TForm* form = ShownInARealWindow(real, state);
+  if (!form) return;
   TControl* control = nullptr;
   for (int i = 0; i < form->ComponentCount() && !control; ++i)
     control = dynamic_cast<TBenchControl*>(form->Components(i));
   for (auto _ : state) control->Repaint();
   delete form;
-  Application().ProcessMessages();
 }
 BENCHMARK(BM_RepaintOneControlInARealWindow)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -9,6 +8,7 @@
 
 #include "platform/os/FileIdentity.h"
 #include "platform/os/linux/DesktopEntries.h"
+#include "tests/platform/graphics/PictureTestFiles.h"
 #include "tests/platform/os/TestFiles.h"
 
 using namespace ostest;
@@ -21,69 +21,16 @@ using TClock = std::chrono::steady_clock;
 
 double Milliseconds(TClock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
 
-void Be32(std::string& Out, uint32_t Value) {
-  for (int shift = 24; shift >= 0; shift -= 8) Out += static_cast<char>((Value >> shift) & 0xFF);
-}
-
-// Appends a PNG chunk of Type with Data and its checksum.
-void PngChunk(std::string& Out, const char* Type, const std::string& Data) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  Be32(Out, static_cast<uint32_t>(Data.size()));
-  const std::string body = Type + Data;
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char b : body) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-  Out += body;
-  Be32(Out, crc ^ 0xFFFFFFFFu);
-}
-
-// The signature and the header of an 8-bit RGBA PNG of Width x Height.
-std::string PngHeader(uint32_t Width, uint32_t Height) {
-  std::string header;
-  Be32(header, Width);
-  Be32(header, Height);
-  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA
-  std::string png = "\x89PNG\r\n\x1a\n";
-  PngChunk(png, "IHDR", header);
-  return png;
-}
+std::string AsText(const pictest::TBytes& Bytes) { return std::string(Bytes.begin(), Bytes.end()); }
 
 // A PNG file of Width x Height pixels whose colours Rgba gives (0xRRGGBBAA),
 // stored uncompressed so that the test needs no image library.
 std::string MakePng(int Width, int Height, const std::function<uint32_t(int, int)>& Rgba) {
-  std::string raw;
-  for (int y = 0; y < Height; ++y) {
-    raw += '\0';  // no filter
-    for (int x = 0; x < Width; ++x) Be32(raw, Rgba(x, y));
-  }
-  std::string zlib = "\x78\x01";
-  for (size_t pos = 0; pos == 0 || pos < raw.size(); pos += 65535) {
-    const size_t len = std::min<size_t>(65535, raw.size() - pos);
-    zlib += static_cast<char>(pos + len >= raw.size() ? 1 : 0);
-    zlib += static_cast<char>(len & 0xFF);
-    zlib += static_cast<char>(len >> 8);
-    zlib += static_cast<char>(~len & 0xFF);
-    zlib += static_cast<char>((~len >> 8) & 0xFF);
-    zlib += raw.substr(pos, len);
-  }
-  uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  Be32(zlib, (b << 16) | a);
-
-  std::string png = PngHeader(static_cast<uint32_t>(Width), static_cast<uint32_t>(Height));
-  PngChunk(png, "IDAT", zlib);
-  PngChunk(png, "IEND", "");
-  return png;
+  std::vector<pictest::TBytes> rows(static_cast<size_t>(Height));
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) pictest::PutBe32(rows[static_cast<size_t>(y)], Rgba(x, y));
+  const auto header = pictest::PngHeader(static_cast<uint32_t>(Width), static_cast<uint32_t>(Height), 8, 6);
+  return AsText(pictest::PngFile(header, {}, rows));
 }
 
 std::string SolidPng(int Size, uint32_t Rgba) {
@@ -390,9 +337,12 @@ TEST_F(IconTest, ImagesDeclaringHugeSizesAreRefusedAtOnce) {
     uint32_t Width, Height;
   } cases[] = {{"square", 20000, 20000}, {"wide", 1000000, 400}, {"tall", 300, 1000000}};
   for (const auto& c : cases) {
-    std::string png = PngHeader(c.Width, c.Height);
-    PngChunk(png, "IDAT", std::string("\x78\x01\x01\x00\x00\xff\xff\x00\x00\x00\x01", 11));
-    PngChunk(png, "IEND", "");
+    // A header that claims the size, and an empty picture after it.
+    pictest::TBytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    pictest::PngChunk(file, "IHDR", pictest::PngHeader(c.Width, c.Height, 8, 6));
+    pictest::PngChunk(file, "IDAT", pictest::StoredZlib({}));
+    pictest::PngChunk(file, "IEND", {});
+    const std::string png = AsText(file);
     const std::string name = std::string("huge-") + c.Label;
     Dir.Write("sys2/icons/hicolor/48x48/apps/" + name + ".png", png);
     const std::string program = WithIcon(name, name);
