@@ -45,7 +45,7 @@ PUBLISH_ENUM(FXOrientation, "Horizontal", "Vertical");
 enum class FXTextFlag { WordWrap, Top, VerticalCenter, Bottom, Left, Center, Right, NoClip, Auto };
 PUBLISH_ENUM(FXTextFlag, "WordWrap", "Top", "VerticalCenter", "Bottom", "Left", "Center", "Right", "NoClip",
              "Auto");
-// A set of text flags; the design keeps it 16 bits wide, which all nine members fit.
+// A set of text flags, kept 16 bits wide, which all nine members fit.
 using FXTextFlags = TSet<FXTextFlag>;
 
 enum class FXDrawLayout { Left, Top, Right, Bottom };

@@ -4,7 +4,7 @@ namespace {
 
 // Key codes the toolkit names nowhere else but that a keyboard has; the
 // values are the same family as VK_TAB and the others, so that handlers
-// written against the design's codes see the codes they expect.
+// written against the toolkit's codes see the codes they expect.
 constexpr TKey VK_CLEAR = 0x0C;
 constexpr TKey VK_PAUSE = 0x13;
 constexpr TKey VK_CAPITAL = 0x14;
@@ -44,7 +44,7 @@ constexpr TKey VK_OEM_7 = 0xDE;  // '"
 constexpr TKey VK_OEM_102 = 0xE2;  // the extra key of ISO keyboards, <>
 
 // The keypad's keys without Num Lock act as the navigation keys printed on
-// them, as they do on the design's platform.
+// them, as desktop keyboards have always had them do.
 TKey KeypadKey(SDL_Keycode Sym, bool NumLock) {
   if (Sym >= SDLK_KP_1 && Sym <= SDLK_KP_9) {
     const int digit = Sym - SDLK_KP_1 + 1;
