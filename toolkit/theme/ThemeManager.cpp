@@ -1,0 +1,221 @@
+#include "toolkit/theme/ThemeManager.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Timer.h"
+#include "platform/graphics/Fonts.h"
+#include "platform/os/DesktopSettingsBridge.h"
+#include "platform/os/Registry.h"
+#include "platform/ui/CustomForm.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Styles.h"
+#include "toolkit/drawing/ColorUtils.h"
+#include "toolkit/framework/FXControl.h"
+
+namespace {
+
+constexpr const char* PersonalizeKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize\\";
+constexpr const char* DwmKey = "Software\\Microsoft\\Windows\\DWM\\";
+constexpr TColor FallbackAccent = 0xD77800;
+constexpr int MonitorInterval = 100;
+constexpr int64_t AccentUpdatePause = 1000;
+
+int64_t Now() { return Application().Clock().Now(); }
+
+// Reads a 32-bit value of the current user's key. A missing key or value,
+// or a value that is not a 32-bit integer, gives nothing: the theme then
+// falls back to its defaults rather than failing ten times a second.
+std::optional<uint32_t> ReadUserDWord(const char* Key, const char* Name) {
+  TRegistry registry(KEY_READ);
+  registry.SetRootKey(HKEY_CURRENT_USER);
+  if (!registry.OpenKeyReadOnly(Key) || !registry.ValueExists(Name)) return std::nullopt;
+  try {
+    return static_cast<uint32_t>(registry.ReadInteger(Name));
+  } catch (const ERegistryException&) {
+    return std::nullopt;
+  }
+}
+
+std::unique_ptr<FXThemeManager> Manager;
+std::unique_ptr<TDesktopSettingsBridge> Bridge;
+
+}  // namespace
+
+const TClassInfo& FXThemeManager::StaticClass() {
+  static const TClassInfo info =
+      TClassBuilder<FXThemeManager>("FXThemeManager")
+          .Boolean("DarkTheme", &FXThemeManager::DarkTheme, &FXThemeManager::SetDarkTheme)
+          .Enum<FXDarkSetting>("DarkThemeMode", &FXThemeManager::DarkThemeMode, &FXThemeManager::SetDarkThemeMode)
+          .String("FormFont", &FXThemeManager::FormFont, &FXThemeManager::SetFormFont)
+          .String("IconFont", &FXThemeManager::IconFont, &FXThemeManager::SetIconFont)
+          .Integer("FormFontHeight", &FXThemeManager::FormFontHeight, &FXThemeManager::SetFormFontHeight)
+          .Integer("LargeFontHeight", &FXThemeManager::LargeFontHeight, &FXThemeManager::SetLargeFontHeight)
+          .Color("AccentColor", &FXThemeManager::AccentColor, &FXThemeManager::SetAccentColor)
+          .Boolean("AutoAccentColor", &FXThemeManager::AutoAccentColor, &FXThemeManager::SetAutoAccentColor)
+          .Boolean("Designing", &FXThemeManager::Designing, nullptr)
+          .Build();
+  return info;
+}
+
+FXThemeManager::FXThemeManager() {
+  FDesigning = IsDesigning();
+  // The flag is set before the mode, so that no update runs yet.
+  FDarkTheme = FDesigning ? false : SystemDarkTheme();
+  FDarkThemeMode = FXDarkSetting::Auto;
+  FAutoAccentColor = true;
+  FLastUpdate = Now();
+  LoadFontSettings();
+
+  FSystemColorSet = std::make_unique<FXCompleteColorSets>();
+  FSystemColor = std::make_unique<FXCompleteColorSet>(*FSystemColorSet, FDarkTheme);
+  FSystemGrayControl = std::make_unique<FXSingleColorStateSets>();
+  FSystemAccentInteractStates = std::make_unique<FXSingleColorStateSet>(*FSystemGrayControl, FDarkTheme);
+  UpdateColors();
+  FSystemToolTip = std::make_unique<FXCompleteColorSets>();
+
+  if (!FDesigning) {
+    FRegistryMonitor = std::make_unique<TTimer>(nullptr);
+    FRegistryMonitor->SetInterval(MonitorInterval);
+    FRegistryMonitor->SetOnTimer([this](TObject* Sender) { RegistryMonitorTick(Sender); });
+    FRegistryMonitor->SetEnabled(true);
+  }
+}
+
+FXThemeManager::~FXThemeManager() {
+  if (FRegistryMonitor) FRegistryMonitor->SetEnabled(false);
+}
+
+void FXThemeManager::SetDarkTheme(bool Value) {
+  if (Value == FDarkTheme) return;
+  FDarkTheme = Value;
+  UpdateSettings();
+}
+
+void FXThemeManager::SetDarkThemeMode(FXDarkSetting Value) {
+  FDarkThemeMode = Value;
+  const bool wanted = Value == FXDarkSetting::Auto ? FDarkTheme : Value == FXDarkSetting::ForceDark;
+  if (wanted == FDarkTheme) return;
+  FDarkTheme = wanted;
+  UpdateSettings();
+}
+
+void FXThemeManager::SetAccentColor(TColor Value) {
+  FAutoAccentColor = false;
+  FAccentColor = Value;
+  UpdateSettings();
+}
+
+void FXThemeManager::SetAutoAccentColor(bool Value) {
+  FAutoAccentColor = Value;
+  if (Value) UpdateSettings();
+}
+
+void FXThemeManager::LoadColorSet(FXColorSet& ColorSet) const { ColorSet.Assign(FSystemColor.get()); }
+void FXThemeManager::LoadColorSet(FXCompleteColorSet& ColorSet) const { ColorSet.Assign(FSystemColor.get()); }
+void FXThemeManager::LoadColorSet(FXColorSets& ColorSet) const { ColorSet.Assign(FSystemColorSet.get()); }
+void FXThemeManager::LoadColorSet(FXCompleteColorSets& ColorSet) const { ColorSet.Assign(FSystemColorSet.get()); }
+
+TColor FXThemeManager::GetThemePrimaryColor() const { return FDarkTheme ? 0 : 0xFFFFFF; }
+
+void FXThemeManager::LoadFontSettings() {
+  // The platform's font list answers without regard to case.
+  FIconFont = FontInstalled("Segoe Fluent Icons") ? "Segoe Fluent Icons" : "Segoe MDL2 Assets";
+  FFormFont = "Segoe UI";
+  FFormFontHeight = -16;
+  FLargeFontHeight = -20;
+}
+
+void FXThemeManager::UpdateThemeInformation() {
+  const bool dark = SystemDarkTheme();
+  if (dark != FDarkTheme) SetDarkTheme(dark);
+}
+
+void FXThemeManager::UpdateColors() {
+  // The sets are reloaded in place rather than replaced by new objects, so
+  // that a control which still holds one never reads freed memory.
+  FSystemColor->LoadFrom(*FSystemColorSet, FDarkTheme);
+  if (FAutoAccentColor) FAccentColor = SystemAccentColor(true);
+  FSystemColor->SetAccent(FAccentColor);
+  FSystemColorSet->SetByIndex(0, FAccentColor);
+  FSystemGrayControl->SetAccent(FAccentColor);
+  FSystemAccentInteractStates->SetAccent(0);
+  FSystemAccentInteractStates->LoadColors(FAccentColor, ShiftColor(FAccentColor, 25), ShiftColor(FAccentColor, -25));
+}
+
+void FXThemeManager::UpdateSettings() {
+  FLastUpdate = Now();
+  LoadFontSettings();
+  UpdateColors();
+  NotifyUpdate();
+}
+
+void FXThemeManager::NotifyUpdate() {
+  const int count = Screen().FormCount();
+  // A form's re-theming may free forms; the list is asked afresh each time.
+  for (int i = 0; i < count && i < Screen().FormCount(); ++i) {
+    TCustomForm* form = Screen().Forms(i);
+    if (auto* control = Supports<FXControl>(form)) control->UpdateTheme(true);
+  }
+}
+
+void FXThemeManager::MeasuredUpdateSettings() {
+  if (Now() - FLastUpdate >= AccentUpdatePause) UpdateSettings();
+}
+
+void FXThemeManager::RegistryMonitorTick(TObject*) {
+  if (FDarkThemeMode == FXDarkSetting::Auto) UpdateThemeInformation();
+}
+
+FXThemeManager& ThemeManager() {
+  if (!Manager) Manager = std::make_unique<FXThemeManager>();
+  return *Manager;
+}
+
+std::unique_ptr<FXThemeManager> SetThemeManager(std::unique_ptr<FXThemeManager> NewManager) {
+  std::swap(Manager, NewManager);
+  return NewManager;
+}
+
+void InitializeTheme() {
+  // The desktop's settings are in place before the manager reads them.
+  if (!Bridge) Bridge = TDesktopSettingsBridge::Start([] { Screen().NotifyColorizationChanged(); });
+  ThemeManager();
+}
+
+void FinalizeTheme() {
+  Bridge.reset();
+  Manager.reset();
+}
+
+TColor ThemeColor(const FXColorSets& Colors, FXColorKind Kind) {
+  const bool dark = ThemeManager().DarkTheme();
+  switch (Kind) {
+    case FXColorKind::Foreground: return dark ? Colors.DarkForeGround() : Colors.LightForeGround();
+    case FXColorKind::Accent: return Colors.Accent();
+    case FXColorKind::BackGround: return dark ? Colors.DarkBackGround() : Colors.LightBackGround();
+    case FXColorKind::BackGroundInterior:
+      if (auto* complete = dynamic_cast<const FXCompleteColorSets*>(&Colors))
+        return dark ? complete->DarkBackGroundInterior() : complete->LightBackGroundInterior();
+      return 0;
+  }
+  return 0;
+}
+
+bool IsDesigning() { return ActiveStyleName() == "Mountain_Mist"; }
+
+bool SystemDarkTheme() {
+  const auto light = ReadUserDWord(PersonalizeKey, "AppsUseLightTheme");
+  return light && *light != 1;
+}
+
+TColor SystemAccentColor(bool Lighten) {
+  TColor color = FallbackAccent;
+  if (const auto stored = ReadUserDWord(DwmKey, "AccentColor")) {
+    // Stored as 0xAABBGGRR: the colour bytes are already in TColor order.
+    // The alpha byte is dropped whatever it holds: left in place (as it
+    // would be for anything but fully opaque) it would make the value read
+    // as a system-colour constant, not as a colour.
+    color = static_cast<TColor>(*stored & 0x00FFFFFFu);
+  }
+  return Lighten ? ShiftColor(color, 50) : color;
+}
