@@ -83,6 +83,7 @@ FXThemeManager::FXThemeManager() {
 
 FXThemeManager::~FXThemeManager() {
   if (FRegistryMonitor) FRegistryMonitor->SetEnabled(false);
+  if (FDeferredUpdate) FDeferredUpdate->SetEnabled(false);
 }
 
 void FXThemeManager::SetDarkTheme(bool Value) {
@@ -143,6 +144,8 @@ void FXThemeManager::UpdateColors() {
 }
 
 void FXThemeManager::UpdateSettings() {
+  // This update reads everything a deferred one would have.
+  if (FDeferredUpdate) FDeferredUpdate->SetEnabled(false);
   FLastUpdate = Now();
   LoadFontSettings();
   UpdateColors();
@@ -159,7 +162,22 @@ void FXThemeManager::NotifyUpdate() {
 }
 
 void FXThemeManager::MeasuredUpdateSettings() {
-  if (Now() - FLastUpdate >= AccentUpdatePause) UpdateSettings();
+  const int64_t elapsed = Now() - FLastUpdate;
+  if (elapsed >= AccentUpdatePause) {
+    UpdateSettings();
+    return;
+  }
+  // Skipping the update for good would leave the windows with the accent
+  // before this broadcast until the next one, which may never come; it is
+  // only put off to the end of the second, so the rate stays the same.
+  if (!FDeferredUpdate) {
+    FDeferredUpdate = std::make_unique<TTimer>(nullptr);
+    FDeferredUpdate->SetEnabled(false);
+    FDeferredUpdate->SetOnTimer([this](TObject*) { UpdateSettings(); });
+  }
+  if (FDeferredUpdate->Enabled()) return;
+  FDeferredUpdate->SetInterval(static_cast<int>(AccentUpdatePause - elapsed));
+  FDeferredUpdate->SetEnabled(true);
 }
 
 void FXThemeManager::RegistryMonitorTick(TObject*) {

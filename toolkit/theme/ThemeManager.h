@@ -95,7 +95,9 @@ class FXThemeManager : public TObject {
   void UpdateSettings();
   // Asks every open form that is a themed control to re-theme itself.
   void NotifyUpdate();
-  // UpdateSettings, at most once a second (for the desktop's accent broadcasts).
+  // UpdateSettings, at most once a second (for the desktop's accent
+  // broadcasts). A broadcast that comes sooner is not lost: the update
+  // follows once the second is over.
   void MeasuredUpdateSettings();
 
   // Whether the monitor timer runs (not while designing).
@@ -105,6 +107,8 @@ class FXThemeManager : public TObject {
   void RegistryMonitorTick(TObject* Sender);
 
   std::unique_ptr<TTimer> FRegistryMonitor;
+  // Runs the update a too-early accent broadcast asked for, once its second is over.
+  std::unique_ptr<TTimer> FDeferredUpdate;
   bool FDarkTheme = false;
   FXDarkSetting FDarkThemeMode = FXDarkSetting::Auto;
   std::string FFormFont;

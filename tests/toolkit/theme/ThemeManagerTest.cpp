@@ -303,17 +303,40 @@ TEST_F(ThemeManagerTest, AccentBroadcastsUpdateTheSettingsAtMostOnceASecond) {
   EXPECT_EQ(m.AccentColor(), red);
   const int afterFirst = a->Updates + b->Updates;
   EXPECT_EQ(afterFirst, 4) << "each window: once by the manager, once on its own";
+  const int64_t firstUpdate = m.LastUpdate();
 
-  // A second one within the second: no settings update, but each window still re-themes itself.
+  // Two more within the second: no settings update yet, but each window still re-themes itself.
   SetAccent(0xFF00FF00);
-  Application().AdvanceTime(500);
+  Application().AdvanceTime(300);
+  Screen().NotifyColorizationChanged();
+  SetAccent(0xFFFF0000);
+  Application().AdvanceTime(300);
   Screen().NotifyColorizationChanged();
   EXPECT_EQ(m.AccentColor(), red);
-  EXPECT_EQ(a->Updates + b->Updates, afterFirst + 2);
+  EXPECT_EQ(a->Updates + b->Updates, afterFirst + 4);
 
-  Application().AdvanceTime(500);
-  Screen().NotifyColorizationChanged();
-  EXPECT_EQ(m.AccentColor(), RGB(50, 255, 50));
+  // The last accent is not lost: once the second is over, one update brings it.
+  Application().AdvanceTime(399);
+  EXPECT_EQ(m.AccentColor(), red);
+  Application().AdvanceTime(1);
+  EXPECT_EQ(m.AccentColor(), RGB(50, 50, 255));
+  EXPECT_EQ(m.LastUpdate(), firstUpdate + 1000);
+  EXPECT_EQ(a->Updates + b->Updates, afterFirst + 6) << "one more update, for every window";
+  Application().AdvanceTime(5000);
+  EXPECT_EQ(a->Updates + b->Updates, afterFirst + 6) << "and only one";
+}
+
+TEST_F(ThemeManagerTest, AnUpdateMeanwhileMakesTheDeferredOneNeedless) {
+  FXThemeManager& m = Manager();
+  TThemedForm* form = MakeForm();
+  Screen().NotifyColorizationChanged();  // within a second of the manager's start: put off
+  EXPECT_EQ(form->Updates, 1);
+  SetLightTheme(0);
+  Application().AdvanceTime(100);  // the monitor's update reads the accent too
+  EXPECT_EQ(form->Updates, 2);
+  Application().AdvanceTime(2000);
+  EXPECT_EQ(form->Updates, 2);
+  EXPECT_TRUE(m.DarkTheme());
 }
 
 TEST_F(ThemeManagerTest, NotifyReachesOnlyThemedFormsAndSurvivesAFormFreedMeanwhile) {
