@@ -14,19 +14,18 @@
 
 namespace {
 std::unique_ptr<TAudioServer> Server;
-std::vector<TServerStream> Streams;
-int Tones = 0;
+// Each batch of sessions is played by one player over one connection, so
+// that the server's limit on clients does not cap the sessions.
+std::vector<TPlayingStreams> Players;
+size_t Playing = 0;
 
-// The server takes 64 clients at most: beyond 50 playing clients the
-// sessions are tones the server generates itself (sink inputs all the same).
 bool EnsureSessions(size_t Count) {
-  while (Streams.size() + static_cast<size_t>(Tones) < Count) {
-    if (Streams.size() < 50) {
-      Streams.push_back(Server->PlayStream("Stream " + std::to_string(Streams.size())));
-    } else {
-      Server->Pactl({"load-module", "module-sine", "sink=speakers", "frequency=" + std::to_string(300 + Tones)});
-      ++Tones;
-    }
+  if (Playing < Count) {
+    std::vector<std::string> names;
+    for (size_t i = Playing; i < Count; ++i) names.push_back("Stream " + std::to_string(i));
+    Players.push_back(Server->PlayStreams(names));
+    if (!Players.back().Playing()) return false;
+    Playing = Count;
   }
   return TAudioServer::WaitUntil([&] { return Server->SinkInputs().size() == Count; }, std::chrono::seconds(30));
 }
@@ -70,7 +69,7 @@ int main(int argc, char** argv) {
   Server = std::make_unique<TAudioServer>();
   if (!Server->Start()) return 1;
   benchmark::RunSpecifiedBenchmarks();
-  for (auto& s : Streams) Server->StopStream(s);
+  Players.clear();
   Server.reset();
   benchmark::Shutdown();
   return 0;

@@ -143,13 +143,12 @@ class PulseBackend : public TAudioServerTest {
     return names;
   }
 
-  // Starts streams and waits until the server lists all of them.
+  // Starts streams and waits until the server lists all of them; a stream
+  // that does not come fails the test with what its player said.
   std::vector<TServerStream> Play(const std::vector<std::string>& Clients, const std::string& Role = "music") {
     std::vector<TServerStream> streams;
     for (const auto& client : Clients) streams.push_back(Server->PlayStream(client, Role));
-    // Generous: fifty clients starting on a loaded machine take a while.
-    EXPECT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInputs().size() >= Clients.size(); }, 20s))
-        << "the streams did not appear";
+    Server->WaitStreams(streams, 20s);
     return streams;
   }
 
@@ -317,10 +316,12 @@ TEST_F(PulseBackend, EndpointLevelAboveFullScaleReadsAsFull) {
   auto volume = Volume();
   ASSERT_TRUE(volume);
   Server->Pactl({"set-sink-volume", "speakers", "150%"});
-  EXPECT_TRUE(TAudioServer::WaitUntil([&] { return Level(volume.Get()) == 1.0f; }));
+  // The level reads 1.0 already at 100 %, so only the level in dB tells
+  // that the change has arrived.
   float dB = 0;
-  ASSERT_EQ(volume->GetMasterVolumeLevel(&dB), S_OK);
-  EXPECT_GT(dB, 0.0f);
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] { return volume->GetMasterVolumeLevel(&dB) == S_OK && dB > 0.0f; }))
+      << "the level in dB stayed at " << dB;
+  EXPECT_EQ(Level(volume.Get()), 1.0f);
 }
 
 // A mixer writes back the level it shows when its slider moved. Writing the
@@ -824,15 +825,14 @@ TEST_F(PulseBackend, HungServerIsTriedAgainOnlyAfterAPauseThatGrows) {
 // The mixer polls every session's level and mute twice a second; the
 // backend answers from its mirror and asks the server only after a change.
 TEST_F(PulseBackend, PollingManySessionsCostsOneRoundTripPerChange) {
-  // The server takes 64 clients at most, so half of the streams are tones
-  // that the server generates itself; they are sink inputs all the same.
-  constexpr int Streams = 100, Clients = 50;
-  std::vector<std::string> clients;
-  for (int i = 0; i < Clients; ++i) clients.push_back("Stream " + std::to_string(i));
-  Play(clients);
-  for (int i = Clients; i < Streams; ++i)
-    Server->Pactl({"load-module", "module-sine", "sink=speakers", "frequency=" + std::to_string(200 + i)});
-  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInputs().size() == Streams; }, 20s));
+  // One player plays them all over one connection: a hundred clients would
+  // pass the server's limit on clients, and many clients connecting at once
+  // on a loaded machine are turned away.
+  constexpr int Streams = 100;
+  std::vector<std::string> names;
+  for (int i = 0; i < Streams; ++i) names.push_back("Stream " + std::to_string(i));
+  auto playing = Server->PlayStreams(names);
+  ASSERT_TRUE(playing.Playing());
   auto manager = Manager();
   ASSERT_TRUE(manager);
 
@@ -849,6 +849,17 @@ TEST_F(PulseBackend, PollingManySessionsCostsOneRoundTripPerChange) {
     return sessions.size();
   };
   ASSERT_TRUE(TAudioServer::WaitUntil([&] { return poll() == Streams; }));
+  // Streams of one process are sessions of their own, each under its own
+  // name, and all of them name that process.
+  std::multiset<std::string> shown;
+  for (const auto& s : Sessions(manager.Get())) {
+    shown.insert(Name(s.Get()));
+    uint32_t pid = 0;
+    EXPECT_EQ(s->GetProcessId(&pid), S_OK);
+    EXPECT_EQ(pid, static_cast<uint32_t>(playing.Pid()));
+  }
+  EXPECT_EQ(shown, std::multiset<std::string>(names.begin(), names.end()));
+  for (const auto& input : Server->SinkInputs()) EXPECT_EQ(input.Role, "music") << input.Client;
   // New streams are followed by notices of their settling (volumes
   // restored, playback started); let those pass before counting.
   std::this_thread::sleep_for(200ms);

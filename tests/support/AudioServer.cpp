@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -24,6 +26,8 @@ using namespace std::chrono_literals;
 
 constexpr auto ServerStartTimeout = 10s;
 constexpr auto ToolTimeout = 10s;
+// A hundred streams play within a second; a loaded machine may take many.
+constexpr auto PlayersStartTimeout = 30s;
 
 uint32_t Number(const std::string& Text) {
   return static_cast<uint32_t>(std::strtoul(Text.c_str(), nullptr, 10));
@@ -42,6 +46,17 @@ std::vector<uint32_t> ParseVolume(const std::string& Line) {
 std::string PropertyValue(const std::string& Line) {
   const auto open = Line.find('"'), close = Line.rfind('"');
   return open != std::string::npos && close > open ? Line.substr(open + 1, close - open - 1) : "";
+}
+
+// Text with every line indented, to set a program's messages apart in a
+// failure message.
+std::string Indented(const std::string& Text) {
+  std::string indented = "    ";
+  for (char c : Text) {
+    indented += c;
+    if (c == '\n') indented += "    ";
+  }
+  return indented;
 }
 
 }  // namespace
@@ -85,7 +100,8 @@ TAudioServer::TAudioServer() {
 }
 
 TAudioServer::~TAudioServer() {
-  for (int pid : FStreams) Terminate(pid);
+  for (const auto& s : FStreams)
+    if (s.ExitCode < 0) Terminate(s.Pid);
   FStreams.clear();
   Stop();
   for (const auto& [name, value] : FSavedEnvironment) {
@@ -164,48 +180,133 @@ void TAudioServer::Thaw() {
 
 TServerStream TAudioServer::PlayStream(const std::string& ClientName, const std::string& Role,
                                        const std::vector<std::string>& Environment) {
-  std::vector<std::string> overrides = {"LC_ALL=C"};
-  overrides.insert(overrides.end(), Environment.begin(), Environment.end());
-  const int pid = Spawn({"pacat", "--playback", "--raw", "--client-name=" + ClientName,
-                         "--property=media.role=" + Role, "/dev/zero"},
-                        ChildEnvironment(overrides), -1, FDirectory + "/streams.log");
-  if (pid <= 0)
-    ADD_FAILURE() << "cannot start pacat";
-  else
-    FStreams.push_back(pid);
-  return {pid, ClientName};
+  return StartStream({"pacat", "--playback", "--raw", "--client-name=" + ClientName, "--property=media.role=" + Role,
+                      "/dev/zero"},
+                     ClientName, Environment);
 }
 
 TServerStream TAudioServer::PlayEventSound(const std::string& ClientName) {
-  const int pid = Spawn({"pacat", "--playback", "--raw", "--client-name=" + ClientName, "--property=media.role=event",
-                         FDirectory + "/blip.raw"},
-                        ChildEnvironment({"LC_ALL=C"}), -1, FDirectory + "/streams.log");
+  return StartStream({"pacat", "--playback", "--raw", "--client-name=" + ClientName, "--property=media.role=event",
+                      FDirectory + "/blip.raw"},
+                     ClientName, {});
+}
+
+TServerStream TAudioServer::StartStream(const std::vector<std::string>& Args, const std::string& ClientName,
+                                        const std::vector<std::string>& Environment) {
+  std::vector<std::string> overrides = {"LC_ALL=C"};
+  overrides.insert(overrides.end(), Environment.begin(), Environment.end());
+  // A log of its own for each player, so that a failure shows who said what.
+  const std::string log = FDirectory + "/stream-" + std::to_string(++FLogCount) + ".log";
+  const int pid = Spawn(Args, ChildEnvironment(overrides), -1, log);
   if (pid <= 0)
     ADD_FAILURE() << "cannot start pacat";
   else
-    FStreams.push_back(pid);
+    FStreams.push_back({pid, ClientName, log});
   return {pid, ClientName};
 }
 
+TPlayingStreams TAudioServer::PlayStreams(const std::vector<std::string>& Names, const std::string& Role) {
+  TPlayingStreams streams;
+  if (Names.empty()) return streams;
+  const std::string log = FDirectory + "/player-" + std::to_string(++FLogCount) + ".log";
+  if (std::string failure = streams.Start(Names, Role, log, PlayersStartTimeout); !failure.empty())
+    ADD_FAILURE() << "the " << Names.size() << " streams did not start: " << failure << "\nserver log (last part):\n"
+                  << LogTail();
+  return streams;
+}
+
+TAudioServer::TStreamProcess* TAudioServer::FindStream(int Pid) {
+  for (auto& s : FStreams)
+    if (s.Pid == Pid) return &s;
+  return nullptr;
+}
+
+void TAudioServer::ReapStreams() {
+  for (auto& s : FStreams)
+    if (s.ExitCode < 0) s.ExitCode = WaitExit(s.Pid, 0ms);
+}
+
+bool TAudioServer::WaitStreams(const std::vector<TServerStream>& Streams, std::chrono::milliseconds Timeout) {
+  std::string ended;
+  const bool listed = PollUntil(
+      [&] {
+        // A player that has exited will bring no stream any more.
+        ReapStreams();
+        for (const auto& s : Streams)
+          if (const TStreamProcess* p = FindStream(s.Pid); p && p->ExitCode >= 0) {
+            ended = "the player of \"" + s.Client + "\" exited";
+            return true;
+          }
+        std::multiset<std::string> clients;
+        for (const auto& input : SinkInputs()) clients.insert(input.Client);
+        for (const auto& s : Streams) {
+          const auto it = clients.find(s.Client);
+          if (it == clients.end()) return false;
+          clients.erase(it);
+        }
+        return true;
+      },
+      Timeout);
+  if (listed && ended.empty()) return true;
+  if (ended.empty())
+    ended = "the streams did not all appear within " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(Timeout).count()) + " s";
+  ADD_FAILURE() << ended << "\n" << StreamReport();
+  return false;
+}
+
+std::string TAudioServer::StreamReport() {
+  ReapStreams();
+  std::string running, exited;
+  int runningCount = 0;
+  for (const auto& s : FStreams) {
+    if (s.ExitCode < 0) {
+      running += (runningCount++ ? ", \"" : "\"") + s.Client + "\"";
+      continue;
+    }
+    exited += "  \"" + s.Client + "\" (pid " + std::to_string(s.Pid) + ") " +
+              (s.ExitCode > 128 ? "was ended by signal " + std::to_string(s.ExitCode - 128)
+                                : "exited with code " + std::to_string(s.ExitCode));
+    const std::string errors = Trim(ReadFile(s.LogPath));
+    exited += errors.empty() ? " saying nothing\n" : " saying:\n" + Indented(errors) + "\n";
+  }
+  std::string report = "stream players running: " + std::to_string(runningCount);
+  if (runningCount) report += " (" + running + ")";
+  report += "\nstream players exited: " + std::string(exited.empty() ? "none\n" : "\n" + exited);
+  const TToolRun listed = Run({"pactl", "list", "short", "sink-inputs"});
+  report += "sink inputs listed: " +
+            (listed.ExitCode == 0 ? std::to_string(std::count(listed.Output.begin(), listed.Output.end(), '\n'))
+                                  : "unknown (pactl: " + Trim(listed.Errors) + ")");
+  report += "\nserver log (last part):\n" + LogTail();
+  return report;
+}
+
 void TAudioServer::StopStream(TServerStream& Stream) {
-  auto it = std::find(FStreams.begin(), FStreams.end(), Stream.Pid);
-  if (it == FStreams.end()) return;
-  Terminate(Stream.Pid);
-  FStreams.erase(it);
+  TStreamProcess* process = FindStream(Stream.Pid);
+  if (!process) return;
+  if (process->ExitCode < 0) Terminate(Stream.Pid);
+  std::erase_if(FStreams, [&](const TStreamProcess& s) { return s.Pid == Stream.Pid; });
   Stream.Pid = 0;
 }
 
 bool TAudioServer::WaitStreamEnd(TServerStream& Stream, std::chrono::milliseconds Timeout) {
-  auto it = std::find(FStreams.begin(), FStreams.end(), Stream.Pid);
-  if (it == FStreams.end()) return true;
-  if (WaitExit(Stream.Pid, Timeout) < 0) return false;
-  FStreams.erase(it);
+  TStreamProcess* process = FindStream(Stream.Pid);
+  if (!process) return true;
+  if (process->ExitCode < 0 && WaitExit(Stream.Pid, Timeout) < 0) return false;
+  std::erase_if(FStreams, [&](const TStreamProcess& s) { return s.Pid == Stream.Pid; });
   Stream.Pid = 0;
   return true;
 }
 
 TToolRun TAudioServer::Run(const std::vector<std::string>& Args) {
-  return RunTool(Args, ChildEnvironment({"LC_ALL=C"}), FDirectory + "/tool.err", ToolTimeout);
+  // A busy server's queue of connections waiting to be accepted is short
+  // (five); a tool that finds it full is refused before it has done
+  // anything, so it is simply run again a little later.
+  for (int attempt = 1;; ++attempt) {
+    TToolRun run = RunTool(Args, ChildEnvironment({"LC_ALL=C"}), FDirectory + "/tool.err", ToolTimeout);
+    if (run.ExitCode == 0 || attempt == 20 || run.Errors.find("Connection refused") == std::string::npos) return run;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 std::string TAudioServer::Pactl(const std::vector<std::string>& Args) {

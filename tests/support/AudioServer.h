@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PlayingStreams.h"
 
 // A volume as the server reports it: one raw value per channel, where
 // 65536 is 100 %.
@@ -81,6 +82,21 @@ class TAudioServer {
   // Plays a short event-role sound that ends by itself (after the output's
   // latency, about two seconds on the null output).
   TServerStream PlayEventSound(const std::string& ClientName = "Bell");
+  // Plays silence without end on one stream per name in Names, all in Role,
+  // from one process over one connection (no limit on clients applies), and
+  // waits until every stream plays. The streams end when the result goes,
+  // which must be before the server stops. A failure fails the test with
+  // what the player printed and the server's log, and gives streams that
+  // are not Playing().
+  TPlayingStreams PlayStreams(const std::vector<std::string>& Names, const std::string& Role = "music");
+  // Waits until the server lists a sink input for each of Streams (by client
+  // name). When one does not appear in time, or its player has exited, fails
+  // the test with StreamReport() and gives false.
+  bool WaitStreams(const std::vector<TServerStream>& Streams, std::chrono::milliseconds Timeout);
+  // Which stream players run and which exited (with their exit codes and
+  // messages), and the end of the server's log: what a test that misses a
+  // stream shows.
+  std::string StreamReport();
   // Ends a stream and waits until its process has exited.
   void StopStream(TServerStream& Stream);
   // Waits until a stream's process has exited by itself.
@@ -102,13 +118,27 @@ class TAudioServer {
                         std::chrono::milliseconds Timeout = std::chrono::seconds(5));
 
  private:
+  // A pacat process started for a stream, and how it ended once it has.
+  struct TStreamProcess {
+    int Pid = 0;
+    std::string Client;
+    std::string LogPath;
+    int ExitCode = -1;  // -1 while it runs
+  };
+
   TToolRun Run(const std::vector<std::string>& Args);
   std::string LogTail() const;
+  TServerStream StartStream(const std::vector<std::string>& Args, const std::string& ClientName,
+                            const std::vector<std::string>& Environment);
+  TStreamProcess* FindStream(int Pid);
+  // Collects the exit of every stream process that has ended by itself.
+  void ReapStreams();
 
   std::string FDirectory;
   int FServerPid = 0;
   bool FFrozen = false;
-  std::vector<int> FStreams;
+  std::vector<TStreamProcess> FStreams;
+  int FLogCount = 0;
   std::vector<std::pair<std::string, std::optional<std::string>>> FSavedEnvironment;
 };
 
