@@ -148,6 +148,13 @@ std::string FXRegistry::OpenParent(std::string Location, TAccessKind Kind) {
   std::string parent, operand;
   SplitLocation(Location, parent, operand);
   OpenRegistry(Kind, parent);
+  // Decision of this program: an operation that changes keys does not fall
+  // back to the hive's root when the parent cannot be opened. It would act
+  // on the wrong key there: a mistyped parent would delete, move or
+  // replace the root's key of the same name (all of Software, say), and a
+  // missing one would create the key at the root. Reads keep the fallback.
+  if (Kind != TAccessKind::Read && !parent.empty() && !FRegistry->HasCurrentKey())
+    throw ERegistryException("The parent key " + parent + " cannot be opened");
   return operand;
 }
 
@@ -260,8 +267,15 @@ void FXRegistry::CopyTree(const std::string& Operand, const std::string& NewLoca
   TRegKey tree;
   ReadTree(source, sourcePath, tree);
   WriteTree(dest, NewLocation, tree);
+  if (!AlsoDelete) return;
+  // A copy that landed inside its own source (through another name of the
+  // hive, or onto an ancestor holding a subkey of the source's name) changed
+  // that source; deleting it would delete the copy too, so both stay.
+  TRegKey after;
+  ReadTree(source, sourcePath, after);
+  if (!(after == tree)) throw ERegistryException("Key " + sourcePath + " was copied into its own tree");
   // Only a complete copy removes its source.
-  if (AlsoDelete && !FRegistry->DeleteKey(Operand))
+  if (!FRegistry->DeleteKey(Operand))
     throw ERegistryException("Failed to delete key " + sourcePath + ": " + FRegistry->LastErrorMsg());
 }
 

@@ -71,7 +71,8 @@ class FXRegistry {
   // Moves the key to its sibling NewName; whether NewName now exists.
   bool RenameKey(const std::string& KeyLocation, const std::string& NewName);
   // Copies the key's tree to NewLocation, a path inside HKEY_CURRENT_USER
-  // (not parsed for a hive), then deletes the source when AlsoDelete.
+  // (not parsed for a hive), then deletes the source when AlsoDelete and the
+  // copy left the source as it was (else deleting it would delete the copy).
   bool MoveKey(const std::string& KeyLocation, const std::string& NewLocation, bool AlsoDelete);
   bool CopyKey(const std::string& KeyLocation, const std::string& NewLocation);
   std::vector<std::string> GetKeyNames(const std::string& KeyLocation);

@@ -1,5 +1,6 @@
 #include "platform/os/RegistryStore.h"
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -37,6 +38,13 @@ std::string Under(const std::string& Prefix, std::string_view Path) {
 void MergeInto(TRegKey& Into, const TRegKey& From) {
   for (const auto& name : From.ValueNames()) Into.SetValue(name, *From.Value(name));
   for (const auto& name : From.SubKeyNames()) MergeInto(Into.AddSubKey(name), *From.SubKey(name));
+}
+
+// How many levels of keys lie below Key (0 when it has no subkeys).
+size_t TreeDepth(const TRegKey& Key) {
+  size_t depth = 0;
+  for (const auto& name : Key.SubKeyNames()) depth = std::max(depth, 1 + TreeDepth(*Key.SubKey(name)));
+  return depth;
 }
 
 bool InsideOrSame(std::string_view Inner, std::string_view Outer) {
@@ -173,6 +181,8 @@ uint32_t TRegistryStore::OpenKey(HKEY Root, std::string_view Path, uint32_t Acce
     for (std::string_view segment : SplitKeyPath(path))
       if (!ValidKeyName(segment)) return ERROR_INVALID_PARAMETER;
     const std::string full = Under(hive->Write->Prefix, path);
+    // A deeper key would make a file that no reader accepts.
+    if (SplitKeyPath(full).size() > MaxKeyDepth) return ERROR_INVALID_PARAMETER;
     if (uint32_t rc = Update([&](TRegKey& Tree) {
           Tree.Make(full);
           return ERROR_SUCCESS;
@@ -250,7 +260,10 @@ uint32_t TRegistryStore::DeleteValue(const TRegKeyRef& Key, std::string_view Nam
   if (inStore) {
     const std::string full = Under(hive->Write->Prefix, Key.Path);
     if (uint32_t rc = Update([&](TRegKey& Tree) {
-          Tree.Find(full)->RemoveValue(Name);
+          // Another process may have deleted the key since it was looked at.
+          TRegKey* key = Tree.Find(full);
+          if (!key) return ERROR_KEY_DELETED;
+          key->RemoveValue(Name);
           return ERROR_SUCCESS;
         }))
       return rc;
@@ -355,6 +368,7 @@ uint32_t TRegistryStore::CopyKey(const TRegKeyRef& Key, std::string_view Source,
   if (!found) return ERROR_FILE_NOT_FOUND;
   if (Move && elsewhere) return ERROR_ACCESS_DENIED;
   const std::string fromFull = Under(hive->Write->Prefix, from), toFull = Under(hive->Write->Prefix, to);
+  if (SplitKeyPath(toFull).size() + TreeDepth(merged) > MaxKeyDepth) return ERROR_INVALID_PARAMETER;
   if (uint32_t rc = Update([&](TRegKey& Tree) {
         MergeInto(Tree.Make(toFull), merged);
         if (Move) Tree.Remove(fromFull);

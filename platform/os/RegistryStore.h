@@ -99,7 +99,8 @@ class TRegistryStore {
   // whether it did). Fails with ERROR_FILE_NOT_FOUND when the key does not
   // exist, ERROR_ACCESS_DENIED when the hive does not allow the rights
   // asked for, ERROR_INVALID_PARAMETER for an unknown root, a name that
-  // cannot name a key or both view flags at once.
+  // cannot name a key, a key deeper than MaxKeyDepth or both view flags at
+  // once.
   uint32_t OpenKey(HKEY Root, std::string_view Path, uint32_t Access, bool Create, TRegKeyRef& Key,
                    bool* Created = nullptr);
   // Whether the opened key still exists.
@@ -116,7 +117,8 @@ class TRegistryStore {
   // Copies the tree at Source (below Key) to Dest (below Key), every value
   // with its type and raw data, then deletes Source when Move; all in one
   // step, so that other processes see either the old or the new tree.
-  // Refused (ERROR_ACCESS_DENIED) when Dest lies inside Source.
+  // Refused (ERROR_ACCESS_DENIED) when Dest lies inside Source, and
+  // (ERROR_INVALID_PARAMETER) when the copy would nest deeper than MaxKeyDepth.
   uint32_t CopyKey(const TRegKeyRef& Key, std::string_view Source, std::string_view Dest, bool Move);
 
   // Sets (or with no value removes) a value of the current user's hive

@@ -471,7 +471,9 @@ std::optional<TRegKey> ReadRegistryText(std::string_view Text, std::string& Erro
     if (line.front() == '[') {
       if (line.back() != ']') return fail("a key line must end with ']'");
       const std::string_view path = line.substr(1, line.size() - 2);
-      for (std::string_view segment : SplitKeyPath(path))
+      const auto segments = SplitKeyPath(path);
+      if (segments.size() > MaxKeyDepth) return fail("keys nested too deeply");
+      for (std::string_view segment : segments)
         if (!ValidKeyName(segment)) return fail("an invalid key name");
       key = &root.Make(path);
       continue;

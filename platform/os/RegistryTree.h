@@ -94,6 +94,11 @@ class TRegKey {
   std::map<std::string, std::pair<std::string, TRegValue>, TNameLess> FValues;
 };
 
+// How deep keys may nest below a hive's root. Every tree is walked
+// recursively (copied, compared, written, freed), so a bound keeps a
+// corrupt or hostile file from exhausting the stack.
+inline constexpr size_t MaxKeyDepth = 512;
+
 // Splits a key path at its backslashes, dropping empty segments (so leading,
 // trailing and doubled separators do not matter).
 std::vector<std::string_view> SplitKeyPath(std::string_view Path);

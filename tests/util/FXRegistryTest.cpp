@@ -262,6 +262,24 @@ TEST(FXRegistryFailures, EachShowsItsMessageOnceAndGivesTheNeutralResult) {
       {"a value the hive keeps is a plain no", nullptr,
        [](FXRegistry& R) { return Str(R.DeleteValue(Vendor, "Bits")); }, "false", std::nullopt,
        TRegistryError::reNone, nullptr},
+      {"delete below a mistyped parent", nullptr,
+       [](FXRegistry& R) { return Str(R.DeleteKey("HKEY_CURRENT_USER\\Typo\\Software")); }, "false", AccessDenied,
+       TRegistryError::reAccessDenied,
+       [] { EXPECT_TRUE(HasKey(HKEY_CURRENT_USER, "Software\\K")) << "the root's key of that name is left alone"; }},
+      {"create below a missing parent", nullptr,
+       [](FXRegistry& R) { return Str(R.CreateKey("HKEY_CURRENT_USER\\Software\\Missing\\Leaf")); }, "false",
+       AccessDenied, TRegistryError::reAccessDenied,
+       [] {
+         EXPECT_FALSE(HasKey(HKEY_CURRENT_USER, "Leaf")) << "nothing is created at the hive's root";
+         EXPECT_FALSE(HasKey(HKEY_CURRENT_USER, "Software\\Missing"));
+       }},
+      {"move from below a mistyped parent", nullptr,
+       [](FXRegistry& R) { return Str(R.MoveKey("HKEY_CURRENT_USER\\Typo\\Software", "Backup", true)); }, "false",
+       AccessDenied, TRegistryError::reAccessDenied,
+       [] {
+         EXPECT_TRUE(HasKey(HKEY_CURRENT_USER, "Software\\K"));
+         EXPECT_FALSE(HasKey(HKEY_CURRENT_USER, "Backup"));
+       }},
       {"delete a missing key", nullptr, [](FXRegistry& R) { return Str(R.DeleteKey(Nowhere)); }, "false",
        std::nullopt, TRegistryError::reNone, nullptr},
       {"key names of a missing key", nullptr, [](FXRegistry& R) { return Str(R.GetKeyNames(Nowhere)); }, "",
@@ -311,6 +329,26 @@ TEST(FXRegistryFailures, EachShowsItsMessageOnceAndGivesTheNeutralResult) {
          EXPECT_EQ(Stored(HKEY_CURRENT_USER, "Software\\K\\Child\\Inner", "A"), TRegValue::Text("a"));
          EXPECT_EQ(Stored(HKEY_CURRENT_USER, "Software\\K\\Child\\Inner\\Child", "B"), TRegValue::DWord(7));
          EXPECT_TRUE(SubKeys(HKEY_CURRENT_USER, "Software\\K\\Child\\Inner\\Child").empty());
+       }},
+      // A move that lands inside its own source cannot delete that source
+      // without deleting the copy: it keeps both and says so.
+      {"move into its own tree seen through the users' hive", nullptr,
+       [](FXRegistry& R) {
+         return Str(R.MoveKey("HKEY_USERS\\alice\\Software\\K", "Software\\K\\Child\\Inner", true));
+       },
+       "false", AccessDenied, TRegistryError::reAccessDenied,
+       [] {
+         EXPECT_EQ(Stored(HKEY_CURRENT_USER, "Software\\K", "A"), TRegValue::Text("a"));
+         EXPECT_EQ(Stored(HKEY_CURRENT_USER, "Software\\K\\Child\\Inner", "A"), TRegValue::Text("a"));
+       }},
+      {"move onto its parent, with a subkey of its own name",
+       [](FXRegistry&) { Put("Software\\K\\Child\\Child", "C", TRegValue::DWord(9)); },
+       [](FXRegistry& R) { return Str(R.MoveKey(K + "\\Child", "Software\\K", true)); }, "false", AccessDenied,
+       TRegistryError::reAccessDenied,
+       [] {
+         EXPECT_EQ(Stored(HKEY_CURRENT_USER, "Software\\K", "B"), TRegValue::DWord(7));
+         EXPECT_EQ(Stored(HKEY_CURRENT_USER, "Software\\K\\Child", "C"), TRegValue::DWord(9));
+         EXPECT_EQ(Stored(HKEY_CURRENT_USER, "Software\\K\\Child\\Child", "C"), TRegValue::DWord(9));
        }},
       {"move a missing key", nullptr, [](FXRegistry& R) { return Str(R.MoveKey(Nowhere, "Software\\Dest", true)); },
        "false", AccessDenied, TRegistryError::reAccessDenied,

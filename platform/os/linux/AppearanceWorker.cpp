@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -72,8 +73,8 @@ std::optional<TColor> AccentFromValue(GVariant* Value) {
 
 }  // namespace
 
-// Everything here is used on the worker thread only, except Context, Stop
-// and Connecting, which the destructor uses to end the thread; those three
+// Everything here is used on the worker thread only, except Context, Stop,
+// Connecting and Stopping, which the destructor uses to end the thread; those
 // are made before the thread starts and freed after it ended.
 struct TAppearanceWorker::TState {
   // One question to the settings service about one key.
@@ -111,7 +112,10 @@ struct TAppearanceWorker::TState {
   bool Refreshing = false;
   // Asynchronous operations whose completion has not come back yet.
   int Pending = 0;
-  bool Stopping = false;
+  // Set by the destructor before it cancels anything, so that a cancelled
+  // call coming back is taken for the end it is and not for a service that
+  // failed (which would open the settings store and publish a reading).
+  std::atomic<bool> Stopping = false;
 
   explicit TState(TPublish APublish) : Publish(std::move(APublish)) {}
   ~TState() {
@@ -359,6 +363,9 @@ void TAppearanceWorker::TState::OwnerChanged(const char* NewOwner) {
 }
 
 void TAppearanceWorker::TState::UseFallback() {
+  // A failure while stopping (the bus's address lookup cancelled) is no
+  // reason to open the settings store on the way out.
+  if (Stopping) return;
   if (!Gnome) {
     Gnome = TGnomeColorScheme::Open([this] {
       if (!Stopping && Reading.Source == TAppearanceSource::GSettings)
@@ -414,6 +421,9 @@ TAppearanceWorker::~TAppearanceWorker() {
   // Cancelling is safe from any thread; it ends the connection attempt and
   // the calls in flight at once, also while the thread is still looking up
   // the bus's address and not yet in its loop.
+  // The completions of cancelled calls run at a higher priority than the
+  // idle source below, so Stopping must be set before anything is cancelled.
+  FState->Stopping = true;
   g_cancellable_cancel(FState->Connecting);
   g_cancellable_cancel(FState->Stop);
   GSource* quit = g_idle_source_new();
@@ -421,7 +431,6 @@ TAppearanceWorker::~TAppearanceWorker() {
       quit,
       +[](gpointer Data) -> gboolean {
         auto* state = static_cast<TState*>(Data);
-        state->Stopping = true;
         g_main_loop_quit(state->Loop);
         return G_SOURCE_REMOVE;
       },

@@ -122,13 +122,16 @@ int TRegistryFile::LockWriters(const TReporter& Report) {
   return fd;
 }
 
-void TRegistryFile::Refresh(TRegKey& Tree, const TReporter& Report) { Load(Tree, Report, false); }
+void TRegistryFile::Refresh(TRegKey& Tree, const TReporter& Report) { Load(Tree, Report, false, false); }
 
-void TRegistryFile::Load(TRegKey& Tree, const TReporter& Report, bool Locked) {
+void TRegistryFile::Load(TRegKey& Tree, const TReporter& Report, bool Locked, bool Force) {
   // A few rounds at most: a file replaced while we look is read again.
   for (int round = 0; round < 3; ++round) {
     const linux_os::TFileStamp stamp = linux_os::FileStampOf(FPath);
-    if (stamp == FSeen) return;
+    // A file that could not be read is tried again: what kept it from being
+    // read (its rights, a lack of descriptors) may be gone while the file
+    // itself, and so its stamp, stayed the same.
+    if (stamp == FSeen && !FUnreadable && !Force) return;
     if (!stamp.Exists) {
       // No file (yet, or any more): no stored settings.
       Tree = TRegKey();
@@ -207,7 +210,10 @@ uint32_t TRegistryFile::Update(TRegKey& Tree, const std::function<uint32_t(TRegK
   }
   TWriterLock lock(LockWriters(Report));
   if (!lock.Held()) return ERROR_ACCESS_DENIED;
-  Load(Tree, Report, true);
+  // Read afresh under the lock whatever the stamp says: a file replaced by
+  // another writer within the clock's granularity, on an inode used again,
+  // could look unchanged, and its change would be lost.
+  Load(Tree, Report, true, true);
   if (FUnreadable) return ERROR_ACCESS_DENIED;
 
   TRegKey changed = Tree;
@@ -215,6 +221,11 @@ uint32_t TRegistryFile::Update(TRegKey& Tree, const std::function<uint32_t(TRegK
   if (changed == Tree) return ERROR_SUCCESS;
 
   const std::string text = WriteRegistryText(changed);
+  // Every reader would set a larger file aside, settings and all.
+  if (text.size() > static_cast<size_t>(MaxFileSize)) {
+    ReportOnce("the settings would be too large for " + FPath + "; the change is not stored", Report);
+    return ERROR_WRITE_FAULT;
+  }
   // One name for the new file: only the holder of the lock writes it, and a
   // writer that died half-way leaves a file the next one simply replaces.
   const std::string fresh = FPath + ".new";

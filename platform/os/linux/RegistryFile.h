@@ -28,13 +28,14 @@ class TRegistryFile {
   // changed it, applies Change to a copy of Tree and, when Change succeeds
   // and changed anything, writes the copy and keeps it in Tree. Returns
   // Change's result, ERROR_ACCESS_DENIED when the file cannot be read, or
-  // ERROR_WRITE_FAULT when writing failed (Tree is then left as it was).
+  // ERROR_WRITE_FAULT when writing failed or the file would grow larger than
+  // a reader accepts (Tree is then left as it was).
   uint32_t Update(TRegKey& Tree, const std::function<uint32_t(TRegKey&)>& Change, const TReporter& Report);
 
  private:
-  // Reads the file if its stamp differs from the last one seen. Locked:
-  // the caller holds the writers' lock.
-  void Load(TRegKey& Tree, const TReporter& Report, bool Locked);
+  // Reads the file if its stamp differs from the last one seen (Force:
+  // always). Locked: the caller holds the writers' lock.
+  void Load(TRegKey& Tree, const TReporter& Report, bool Locked, bool Force);
   // Renames a file that cannot be parsed out of the way.
   void SetAside(const std::string& Why, const TReporter& Report);
   int LockWriters(const TReporter& Report);

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os/Registry.h"
@@ -86,9 +91,12 @@ TEST(RegistryText, EveryKindOfValueAndNameComesBackAsWritten) {
 TEST(RegistryText, MalformedTextIsRefusedWithItsLine) {
   struct Row {
     const char* Name;
-    const char* Text;
+    std::string Text;
     const char* Expected;  // part of the error
   };
+  std::string deep = "# settings registry 1\n[K";
+  for (int i = 0; i < 200000; ++i) deep += "\\K";
+  deep += "]\n";
   const Row rows[] = {
       {"empty file", "", "empty"},
       {"no header", "[Software]\n", "line 1"},
@@ -101,6 +109,8 @@ TEST(RegistryText, MalformedTextIsRefusedWithItsLine) {
       {"control character in key", "# settings registry 1\n[K\x01]\n", "line 2"},
       {"bad escape", "# settings registry 1\n[K]\n\"a\"=sz:\"\\q\"\n", "line 3"},
       {"bad hex byte", "# settings registry 1\n[K]\n\"a\"=hex(3):0g\n", "line 3"},
+      // A tree this deep would take the program down when it is freed or written.
+      {"keys nested too deeply", deep, "line 2"},
   };
   for (const Row& row : rows) {
     std::string error;
@@ -142,6 +152,35 @@ TEST(RegistryHives, WhatEachHiveAllows) {
   auto store = TRegistryStore::InMemory(MachineWithVendor());
   TRegKeyRef key;
   EXPECT_EQ(store->OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nobody", KEY_READ, false, key), ERROR_FILE_NOT_FOUND);
+}
+
+// Every key a store lets a program make is one its file can hold, so that
+// another process never has to set the file aside for its depth.
+TEST(RegistryHives, KeysNestNoDeeperThanAFileCanHold) {
+  TTempDir dir;
+  const std::string file = dir / "user.reg";
+  auto store = TRegistryStore::OverFile(file, MachineWithVendor());
+  std::string deepest = "K";
+  for (size_t i = 1; i < MaxKeyDepth; ++i) deepest += "\\K";
+  TRegKeyRef key, root;
+  ASSERT_EQ(store->OpenKey(HKEY_CURRENT_USER, deepest, KEY_ALL_ACCESS, true, key), ERROR_SUCCESS);
+  ASSERT_EQ(store->SetValue(key, "n", TRegValue::DWord(1)), ERROR_SUCCESS);
+  EXPECT_EQ(store->OpenKey(HKEY_CURRENT_USER, deepest + "\\K", KEY_ALL_ACCESS, true, key), ERROR_INVALID_PARAMETER);
+  // The user's classes lie two keys down in the file.
+  const std::string oneLess = deepest.substr(0, deepest.size() - 2);
+  EXPECT_EQ(store->OpenKey(HKEY_CLASSES_ROOT, oneLess, KEY_ALL_ACCESS, true, key), ERROR_INVALID_PARAMETER);
+  // A copy's deepest key counts as well: K\K holds 511 levels.
+  ASSERT_EQ(store->OpenKey(HKEY_CURRENT_USER, "", KEY_ALL_ACCESS, false, root), ERROR_SUCCESS);
+  EXPECT_EQ(store->CopyKey(root, "K\\K", "A\\B", false), ERROR_SUCCESS);
+  EXPECT_EQ(store->CopyKey(root, "K\\K", "A\\B\\C", false), ERROR_INVALID_PARAMETER);
+
+  std::vector<std::string> problems;
+  auto reader = TRegistryStore::OverFile(file);
+  reader->SetProblemHandler([&](const std::string& P) { problems.push_back(P); });
+  TRegValue value;
+  ASSERT_EQ(reader->OpenKey(HKEY_CURRENT_USER, deepest, KEY_READ, false, key), ERROR_SUCCESS);
+  EXPECT_EQ(reader->QueryValue(key, "n", value), ERROR_SUCCESS);
+  EXPECT_TRUE(problems.empty()) << problems[0];
 }
 
 TEST(RegistryHives, ThirtyTwoBitViewOfTheMachineSoftwareKeyIsRedirected) {
@@ -529,6 +568,106 @@ TEST(RegistryFile, AWriterKilledBeforeItsFileReplacesTheOldOneLeavesTheOldOneInt
   ASSERT_EQ(store->SetValue(key, "Level", TRegValue::DWord(3)), ERROR_SUCCESS);
   EXPECT_FALSE(fs::exists(file + ".new"));
   EXPECT_NE(Slurp(file).find("dword:00000003"), std::string::npos);
+}
+
+// Waits until another thread of this process waits for the writers' lock of File.
+bool WaitForLockWaiter(const std::string& File) {
+  struct stat st {};
+  if (::stat((File + ".lock").c_str(), &st) != 0) return false;
+  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line))
+      if (line.find("->") != std::string::npos && (line + " ").find(inode) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(RegistryFile, AKeyAnotherProcessDeletesWhileAValueOfItIsDeletedIsNoCrash) {
+  TTempDir dir;
+  const std::string file = dir / "user.reg";
+  auto store = TRegistryStore::OverFile(file);
+  TRegKeyRef key;
+  ASSERT_EQ(store->OpenKey(HKEY_CURRENT_USER, "Software\\Gone", KEY_ALL_ACCESS, true, key), ERROR_SUCCESS);
+  ASSERT_EQ(store->SetValue(key, "n", TRegValue::DWord(1)), ERROR_SUCCESS);
+
+  // Another writer holds the lock: the deletion has seen the value and waits.
+  const int lock = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  uint32_t rc = ERROR_SUCCESS;
+  std::thread deleter([&] { rc = store->DeleteValue(key, "n"); });
+  const bool waiting = WaitForLockWaiter(file);
+  // Meanwhile that writer removes the whole key.
+  dir.Write("user.reg.other", "# settings registry 1\n[Software\\Kept]\n");
+  fs::rename(file + ".other", file);
+  ::close(lock);
+  deleter.join();
+  ASSERT_TRUE(waiting);
+
+  EXPECT_EQ(rc, ERROR_KEY_DELETED);
+  EXPECT_EQ(Slurp(file), "# settings registry 1\n[Software\\Kept]\n") << "the other writer's file stays";
+}
+
+TEST(RegistryFile, AFileThatCouldNotBeReadForAMomentIsWrittenOnceItCanBe) {
+  TTempDir dir;
+  const std::string file = dir / "user.reg";
+  {
+    auto store = TRegistryStore::OverFile(file);
+    TRegKeyRef key;
+    ASSERT_EQ(store->OpenKey(HKEY_CURRENT_USER, "Software\\Fd", KEY_ALL_ACCESS, true, key), ERROR_SUCCESS);
+  }
+  // In a child, whose descriptors can run out without harm to the tests.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto store = TRegistryStore::OverFile(file);
+    store->SetProblemHandler([](const std::string&) {});
+    rlimit saved {};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    const int next = ::open("/dev/null", O_RDONLY | O_CLOEXEC);  // the lowest free descriptor
+    ::close(next);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(next);  // no descriptor can be opened
+    ::setrlimit(RLIMIT_NOFILE, &none);
+    TRegKeyRef key;
+    const uint32_t starved = store->OpenKey(HKEY_CURRENT_USER, "Software\\Fd", KEY_READ, false, key);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    if (starved == ERROR_SUCCESS) ::_exit(3);  // the file was read after all: nothing shown
+    if (store->OpenKey(HKEY_CURRENT_USER, "Software\\Fd", KEY_ALL_ACCESS, false, key) != ERROR_SUCCESS) ::_exit(1);
+    ::_exit(store->SetValue(key, "n", TRegValue::DWord(1)) == ERROR_SUCCESS ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the key is not seen, 2: the write is refused, 3: not starved";
+  EXPECT_NE(Slurp(file).find("\"n\"=dword:00000001"), std::string::npos) << Slurp(file);
+}
+
+TEST(RegistryFile, AWriteTooLargeForTheFileIsRefusedAndTheFileKept) {
+  TTempDir dir;
+  const std::string file = dir / "user.reg";
+  auto store = TRegistryStore::OverFile(file);
+  std::vector<std::string> problems;
+  store->SetProblemHandler([&](const std::string& P) { problems.push_back(P); });
+  TRegKeyRef key;
+  ASSERT_EQ(store->OpenKey(HKEY_CURRENT_USER, "Software\\Big", KEY_ALL_ACCESS, true, key), ERROR_SUCCESS);
+  ASSERT_EQ(store->SetValue(key, "Kept", TRegValue::DWord(1)), ERROR_SUCCESS);
+  // Three characters of text for each byte: more than a reader takes.
+  const std::vector<uint8_t> blob(6 * 1024 * 1024, 0xab);
+  EXPECT_NE(store->SetValue(key, "Blob", TRegValue::Binary(blob.data(), blob.size())), ERROR_SUCCESS);
+  EXPECT_EQ(problems.size(), 1u);
+
+  auto other = TRegistryStore::OverFile(file);
+  other->SetProblemHandler([&](const std::string& P) { problems.push_back(P); });
+  TRegValue value;
+  ASSERT_EQ(other->OpenKey(HKEY_CURRENT_USER, "Software\\Big", KEY_READ, false, key), ERROR_SUCCESS);
+  EXPECT_EQ(other->QueryValue(key, "Kept", value), ERROR_SUCCESS);
+  EXPECT_EQ(other->QueryValue(key, "Blob", value), ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(SetAsideFiles(dir.Path()).empty());
+  EXPECT_EQ(problems.size(), 1u);
 }
 
 TEST(RegistryFile, AFileThatIsNotASettingsFileIsSetAsideAndReportedOnce) {
