@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "platform/ui/CustomControl.h"
 #include "platform/ui/Form.h"
 #include "toolkit/framework/FXControl.h"
 

@@ -127,6 +127,8 @@ TEST_F(ThemeSampleOnDisplay, TheDesktopsColourSchemeTurnsTheWindowDarkAndLight) 
   ASSERT_GE(toLight, 0) << "the window never turned light again";
   EXPECT_TRUE(ScreenShows(background, LightBackground)) << Display->Screenshot().Path();
   EXPECT_LT(toLight, 1000);
+  // Only a new accent is broadcast; the colour scheme reaches the window through the monitor.
+  EXPECT_EQ(Form->Colorizations, 0);
   std::cout << "[ measure  ] gsettings to window re-themed: " << toDark << " ms to dark, " << toLight
             << " ms to light\n";
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/os/DesktopAppearance.h"
+#include "platform/os/linux/AppearanceWorker.h"
 #include "tests/support/AppearanceProbe.h"
 #include "tests/support/SessionBus.h"
 
@@ -245,6 +247,33 @@ TEST_F(AppearanceWatcher, NoChangeIsReportedAfterDestruction) {
   EXPECT_LT(Milliseconds(TClock::now() - begin), 500);
   Settle();
   EXPECT_TRUE(Changes.empty());
+}
+
+TEST_F(AppearanceWatcher, StoppingWithACallInFlightTakesNoReadingOnTheWay) {
+  const bool started = StartBus(false);
+  if (!Skip.empty()) GTEST_SKIP() << Skip;
+  ASSERT_TRUE(started);
+  Bus->SetColorScheme("prefer-dark");
+  TStandInOptions hung;
+  hung.Hang = true;
+  ASSERT_TRUE(Bus->StartStandIn(hung));
+  // The worker itself, below the watcher, which hides what it publishes once
+  // stopping has begun.
+  std::atomic<bool> stopping = false;
+  std::atomic<int> whileStopping = 0;
+  auto worker = std::make_unique<TAppearanceWorker>([&](const TDesktopAppearance&) {
+    if (stopping) ++whileStopping;
+  });
+  // The question reached the service, which never answers it.
+  const auto deadline = TClock::now() + 2s;
+  while (Bus->StandInCalls().find("color-scheme") == std::string::npos && TClock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_NE(Bus->StandInCalls().find("color-scheme"), std::string::npos);
+  stopping = true;
+  worker.reset();
+  // The cancelled question is no failure of the service: nothing falls back
+  // to the settings store, and no reading is made up on the way out.
+  EXPECT_EQ(whileStopping, 0);
 }
 
 TEST_F(AppearanceWatcher, HandlerMayDestroyTheWatcher) {

@@ -1,5 +1,7 @@
 #include "toolkit/theme/ThemeManager.h"
 
+#include <vector>
+
 #include "platform/core/Application.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Timer.h"
@@ -153,12 +155,13 @@ void FXThemeManager::UpdateSettings() {
 }
 
 void FXThemeManager::NotifyUpdate() {
-  const int count = Screen().FormCount();
-  // A form's re-theming may free forms; the list is asked afresh each time.
-  for (int i = 0; i < count && i < Screen().FormCount(); ++i) {
-    TCustomForm* form = Screen().Forms(i);
-    if (auto* control = Supports<FXControl>(form)) control->UpdateTheme(true);
-  }
+  // A form's re-theming may free forms, which moves the later ones up the
+  // screen's list; walking it by index would then skip one. The forms open
+  // now are taken first, and those freed meanwhile are passed over.
+  std::vector<TObjectRef<TCustomForm>> forms;
+  for (int i = 0; i < Screen().FormCount(); ++i) forms.emplace_back(Screen().Forms(i));
+  for (const auto& ref : forms)
+    if (auto* control = Supports<FXControl>(ref.Get())) control->UpdateTheme(true);
 }
 
 void FXThemeManager::MeasuredUpdateSettings() {
@@ -170,6 +173,10 @@ void FXThemeManager::MeasuredUpdateSettings() {
   // Skipping the update for good would leave the windows with the accent
   // before this broadcast until the next one, which may never come; it is
   // only put off to the end of the second, so the rate stays the same.
+  // Every window passes the same broadcast on, so the update the first one
+  // ran is usually still current: only an accent that differs from the one
+  // in use needs the later update.
+  if (!FAutoAccentColor || SystemAccentColor(true) == FAccentColor) return;
   if (!FDeferredUpdate) {
     FDeferredUpdate = std::make_unique<TTimer>(nullptr);
     FDeferredUpdate->SetEnabled(false);

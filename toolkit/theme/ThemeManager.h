@@ -96,8 +96,9 @@ class FXThemeManager : public TObject {
   // Asks every open form that is a themed control to re-theme itself.
   void NotifyUpdate();
   // UpdateSettings, at most once a second (for the desktop's accent
-  // broadcasts). A broadcast that comes sooner is not lost: the update
-  // follows once the second is over.
+  // broadcasts). A broadcast that comes sooner is not lost: when the user's
+  // accent differs from the one in use, the update follows once the second
+  // is over.
   void MeasuredUpdateSettings();
 
   // Whether the monitor timer runs (not while designing).

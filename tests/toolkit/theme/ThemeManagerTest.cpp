@@ -329,11 +329,14 @@ TEST_F(ThemeManagerTest, AccentBroadcastsUpdateTheSettingsAtMostOnceASecond) {
 TEST_F(ThemeManagerTest, AnUpdateMeanwhileMakesTheDeferredOneNeedless) {
   FXThemeManager& m = Manager();
   TThemedForm* form = MakeForm();
+  SetAccent(0xFF0000FF);
   Screen().NotifyColorizationChanged();  // within a second of the manager's start: put off
   EXPECT_EQ(form->Updates, 1);
+  EXPECT_NE(m.AccentColor(), RGB(255, 50, 50));
   SetLightTheme(0);
   Application().AdvanceTime(100);  // the monitor's update reads the accent too
   EXPECT_EQ(form->Updates, 2);
+  EXPECT_EQ(m.AccentColor(), RGB(255, 50, 50));
   Application().AdvanceTime(2000);
   EXPECT_EQ(form->Updates, 2);
   EXPECT_TRUE(m.DarkTheme());
@@ -353,6 +356,40 @@ TEST_F(ThemeManagerTest, NotifyReachesOnlyThemedFormsAndSurvivesAFormFreedMeanwh
   m.NotifyUpdate();
   EXPECT_EQ(first->Updates, 1);
   EXPECT_EQ(third->Updates, 1);
+}
+
+TEST_F(ThemeManagerTest, AFormFreedDuringNotifyMakesNoLaterFormMissTheUpdate) {
+  FXThemeManager& m = Manager();
+  TThemedForm* first = MakeForm();
+  TThemedForm* second = MakeForm();
+  TThemedForm* third = MakeForm();
+  // The second window's update frees the first, which moves every later
+  // window one place up the screen's list.
+  second->OnUpdate = [&] {
+    for (auto& f : Forms)
+      if (f.get() == first) f.reset();
+  };
+  m.NotifyUpdate();
+  EXPECT_EQ(second->Updates, 1);
+  EXPECT_EQ(third->Updates, 1) << "a window missed the theme change";
+}
+
+TEST_F(ThemeManagerTest, OneBroadcastToManyWindowsIsOneSettingsUpdate) {
+  FXThemeManager& m = Manager();
+  TThemedForm* a = MakeForm();
+  TThemedForm* b = MakeForm();
+  TThemedForm* c = MakeForm();
+  Application().AdvanceTime(1000);
+  SetAccent(0xFF0000FF);
+  // Every window passes the one broadcast on to the manager; the first runs
+  // the update, which already reads the new accent.
+  Screen().NotifyColorizationChanged();
+  EXPECT_EQ(m.AccentColor(), RGB(255, 50, 50));
+  const int64_t updated = m.LastUpdate();
+  EXPECT_EQ(a->Updates + b->Updates + c->Updates, 6) << "each window: once by the manager, once on its own";
+  Application().AdvanceTime(3000);
+  EXPECT_EQ(m.LastUpdate(), updated) << "nothing new came, yet the settings were updated again";
+  EXPECT_EQ(a->Updates + b->Updates + c->Updates, 6);
 }
 
 TEST_F(ThemeManagerTest, TheDesignersStyleHasNoMonitor) {
