@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Types.h"
-#include "toolkit/framework/ControlTypes.h"
+#include "toolkit/framework/FXTypes.h"
 
 class TCanvas;
 

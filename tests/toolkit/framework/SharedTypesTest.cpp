@@ -9,7 +9,7 @@
 #include "platform/core/FormWriter.h"
 #include "platform/core/Properties.h"
 #include "toolkit/framework/AlphaColor.h"
-#include "toolkit/framework/ControlTypes.h"
+#include "toolkit/framework/FXTypes.h"
 #include "toolkit/framework/FXControl.h"
 #include "toolkit/framework/Padding.h"
 #include "toolkit/framework/RoundRect.h"
