@@ -1,0 +1,113 @@
+#include "toolkit/framework/BufferGraphicControl.h"
+
+#include <vector>
+
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/ui/WinControl.h"
+#include "toolkit/framework/WindowsControl.h"
+
+const TClassInfo& FXBufferGraphicControl::StaticClass() {
+  static const TClassInfo info = TClassBuilder<FXBufferGraphicControl>("FXBufferGraphicControl").Build();
+  return info;
+}
+
+FXBufferGraphicControl::FXBufferGraphicControl(TComponent* AOwner)
+    : TGraphicControl(AOwner), FBuffer(std::make_unique<TBitmap>()) {
+  ResizeBuffer();
+}
+
+FXBufferGraphicControl::~FXBufferGraphicControl() = default;
+
+void FXBufferGraphicControl::SetInteractionState(FXControlState AState) {
+  if (AState == FInteraction) return;
+  FPreviousInteraction = FInteraction;
+  FInteraction = AState;
+  InteractionStateChanged(AState);
+}
+
+void FXBufferGraphicControl::ResizeBuffer() {
+  if (FBuffer->Width() != Width() || FBuffer->Height() != Height()) FBuffer->SetSize(Width(), Height());
+}
+
+void FXBufferGraphicControl::Invalidate() {
+  TGraphicControl::Invalidate();
+  if (!Parent() || FRendering || HasState(TComponentStateFlag::csDestroying)) return;
+  ResizeBuffer();
+  TGuard guard(this);
+  FRendering = true;
+  PaintBuffer();
+  if (guard.Gone()) return;
+  FRendering = false;
+}
+
+void FXBufferGraphicControl::PaintBuffer() {
+  if (OnPaintBuffer) OnPaintBuffer(this);
+}
+
+void FXBufferGraphicControl::Paint() {
+  TGraphicControl::Paint();
+  Canvas().Draw(0, 0, *FBuffer);
+  TGuard guard(this);
+  if (!HasState(TComponentStateFlag::csReading)) InvalidateControlsAbove();
+  if (guard.Gone()) return;
+  if (OnPaint) OnPaint(this);
+}
+
+void FXBufferGraphicControl::InvalidateControlsAbove() {
+  if (!Parent()) return;
+  // Here every transparent toolkit control that overlaps counts, whatever
+  // its place among the owner's components.
+  const TRect bounds = BoundsRect();
+  std::vector<TObjectRef<FXWindowsControl>> above;
+  for (int i = 0; i < Parent()->ControlCount(); ++i) {
+    auto* sibling = dynamic_cast<FXWindowsControl*>(Parent()->Controls(i));
+    if (!sibling || !sibling->Transparent() || bounds.Intersect(sibling->BoundsRect()).IsEmpty()) continue;
+    above.emplace_back(sibling);
+  }
+  for (auto& ref : above)
+    if (FXWindowsControl* control = ref.Get()) control->Invalidate();
+}
+
+void FXBufferGraphicControl::Loaded() {
+  TGuard guard(this);
+  TGraphicControl::Loaded();
+  if (guard.Gone()) return;
+  ComponentCreated();
+}
+
+void FXBufferGraphicControl::Resize() {
+  TGuard guard(this);
+  TGraphicControl::Resize();
+  if (guard.Gone()) return;
+  Invalidate();
+}
+
+void FXBufferGraphicControl::MouseEnter() {
+  TGuard guard(this);
+  SetInteractionState(FXControlState::Hover);
+  if (guard.Gone()) return;
+  TGraphicControl::MouseEnter();
+}
+
+void FXBufferGraphicControl::MouseLeave() {
+  TGuard guard(this);
+  SetInteractionState(FXControlState::None);
+  if (guard.Gone()) return;
+  TGraphicControl::MouseLeave();
+}
+
+void FXBufferGraphicControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TGuard guard(this);
+  TGraphicControl::MouseDown(Button, Shift, X, Y);
+  if (guard.Gone()) return;
+  if (FInteraction == FXControlState::Hover && Button == TMouseButton::mbLeft) SetInteractionState(FXControlState::Press);
+}
+
+void FXBufferGraphicControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TGuard guard(this);
+  TGraphicControl::MouseUp(Button, Shift, X, Y);
+  if (guard.Gone()) return;
+  SetInteractionState(FXControlState::Hover);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// FXGraphicControl: the base of the toolkit's light (non-windowed) controls
+// that paint directly on their parent's surface (the icon view). It follows
+// the mouse's interaction state and repaints on every change of it.
+
+#include "platform/ui/GraphicControl.h"
+#include "toolkit/framework/FXTypes.h"
+
+class FXGraphicControl : public TGraphicControl {
+  DECLARE_CLASS(FXGraphicControl, TGraphicControl)
+
+  explicit FXGraphicControl(TComponent* AOwner);
+
+  FXControlState InteractionState() const { return FInteraction; }
+  FXControlState PreviousInteractionState() const { return FPreviousInteraction; }
+  void SetInteractionState(FXControlState AState);
+
+  // Whether the control leaves what lies beneath it visible (on by default).
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+
+  // The parent's surface colour when the parent is a themed control, else Default.
+  TColor GetParentBackgroundColor(TColor Default) const;
+
+  void Loaded() override;
+
+ protected:
+  // When loading from a stored form has ended.
+  virtual void ComponentCreated() {}
+  // After the interaction state changed. The base repaints.
+  virtual void InteractionStateChanged(FXControlState AState);
+
+  void MouseEnter() override;
+  void MouseLeave() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  FXControlState FInteraction = FXControlState::None;
+  FXControlState FPreviousInteraction = FXControlState::None;
+  bool FTransparent = true;
+};
