@@ -1,0 +1,140 @@
+// The toolkit's text box: it sizes itself to its text and its padding,
+// repaints only on a real change, cuts a line too long with an ellipsis
+// when asked, and takes its parent's background.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/FormReader.h"
+#include "platform/graphics/Canvas.h"
+#include "tests/toolkit/ThemedUITest.h"
+#include "toolkit/controls/Panel.h"
+#include "toolkit/controls/TextBox.h"
+
+namespace {
+
+class TextBoxTest : public ThemedUITest {
+ protected:
+  void SetUp() override {
+    ThemedUITest::SetUp();
+    Form = MakeForm(300, 120);
+    Box = new FXTextBox(Form);
+    Box->SetParent(Form);
+    Box->OnPaintBuffer = [this](TObject*) { ++Renders; };
+  }
+  // The width and height of Text in the box's font.
+  TSize Measure(const std::string& Text) {
+    TBitmap scratch(1, 1);
+    scratch.Canvas().SetFont(Box->Font());
+    return {scratch.Canvas().TextWidth(Text), scratch.Canvas().TextHeight(Text)};
+  }
+
+  TForm* Form = nullptr;
+  FXTextBox* Box = nullptr;
+  int Renders = 0;
+};
+
+TEST_F(TextBoxTest, AutoSizeFollowsTheTextAndThePadding) {
+  struct Row {
+    const char* Name;
+    std::string Text;
+    int PadLeft, PadRight, PadTop, PadBottom;
+  };
+  const Row rows[] = {
+      {"a word", "Output", 0, 0, 0, 0},
+      {"a longer name", "Applications playing sound", 0, 0, 0, 0},
+      {"padded", "Audio output", 5, 7, 2, 3},
+  };
+  for (const Row& row : rows) {
+    Box->SetText(row.Text);
+    Box->PaddingFill()->SetLeft(row.PadLeft);
+    Box->PaddingFill()->SetRight(row.PadRight);
+    Box->PaddingFill()->SetTop(row.PadTop);
+    Box->PaddingFill()->SetBottom(row.PadBottom);
+    const TSize text = Measure(row.Text);
+    EXPECT_EQ(Box->Width(), text.cx + row.PadLeft + row.PadRight) << row.Name;
+    EXPECT_EQ(Box->Height(), text.cy + row.PadTop + row.PadBottom) << row.Name;
+  }
+  Box->SetAutoSize(false);
+  Box->SetText("A text that is much longer than the box was");
+  EXPECT_EQ(Box->Width(), Measure("Audio output").cx + 12) << "without AutoSize the size stays";
+}
+
+TEST_F(TextBoxTest, OnlyARealChangeRendersTheBox) {
+  Show(Form);
+  struct Row {
+    const char* Name;
+    std::function<void(FXTextBox&)> Change;
+    bool Renders;
+  };
+  const Row rows[] = {
+      {"same text: no change", [](FXTextBox& B) { B.SetText("Hello World"); }, false},
+      {"same layout: no change", [](FXTextBox& B) { B.SetLayoutHorizontal(FXLayout::Beginning); }, false},
+      {"same ellipsis: no change", [](FXTextBox& B) { B.SetElipsis(false); }, false},
+      {"new text", [](FXTextBox& B) { B.SetText("Output"); }, true},
+      {"new layout", [](FXTextBox& B) { B.SetLayoutVertical(FXLayout::Ending); }, true},
+      {"inner margin: stored only", [](FXTextBox& B) { B.SetInnerMargin(4); }, false},
+  };
+  for (const Row& row : rows) {
+    const int before = Renders;
+    row.Change(*Box);
+    EXPECT_EQ(Renders > before, row.Renders) << row.Name;
+  }
+}
+
+TEST_F(TextBoxTest, TheEllipsisCutsALineThatDoesNotFit) {
+  Box->SetAutoSize(false);
+  Box->SetBounds(0, 0, 120, 30);
+  const std::string name = "A very long application name that goes on";
+  Box->SetText(name);
+  Show(Form);
+  EXPECT_EQ(Box->DrawnText(), name) << "without Elipsis the text is drawn whole";
+  Box->SetElipsis(true);
+  const std::string cut = Box->DrawnText();
+  ASSERT_LT(cut.size(), name.size());
+  EXPECT_EQ(cut.substr(cut.size() - 3), "\xE2\x80\xA6");
+  EXPECT_EQ(name.rfind(cut.substr(0, cut.size() - 3), 0), 0u) << "a prefix of the text";
+  EXPECT_LE(Measure(cut).cx, 120);
+  EXPECT_GT(Measure(cut + "xx").cx, 120 - Measure("xx").cx - 20) << "and not much shorter than the room";
+  Box->SetText("Short");
+  EXPECT_EQ(Box->DrawnText(), "Short") << "a text that fits is left alone";
+  // No text pixels in the box's last few columns: the line ends before the edge.
+  Box->SetText(name);
+  const TColor ink = Box->DrawColors().ForeGround();
+  for (int y = 0; y < 30; ++y) EXPECT_FALSE(Near(PixelAt(Form, 118, y), ink, 40)) << y;
+}
+
+TEST_F(TextBoxTest, ItsColoursComeFromTheParentTheThemeOrItsOwnSet) {
+  auto* panel = new FXPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBackgroundColor(FXBackgroundColor::Content);
+  Box->SetParent(panel);
+  Box->UpdateTheme(false);
+  EXPECT_EQ(Box->Background(), 0xFBFBFB) << "the panel's content colour";
+  EXPECT_EQ(Box->DrawColors().ForeGround(), 0x1B1B1A);
+
+  Box->CustomColors()->SetLightForeGround(0x0000AA);
+  Box->CustomColors()->SetLightBackGround(0x00AA00);
+  Box->CustomColors()->SetEnabled(true);
+  EXPECT_EQ(Box->DrawColors().ForeGround(), 0x0000AA) << "enabling the set re-themes the box";
+  EXPECT_EQ(Box->Background(), 0x00AA00);
+
+  ThemeManager().SetDarkTheme(true);
+  Box->CustomColors()->SetEnabled(false);
+  EXPECT_EQ(Box->DrawColors().ForeGround(), 0xFFFFFF);
+}
+
+TEST_F(TextBoxTest, WhileLoadingTheTextDoesNotResizeTheBoxUntilItIsShown) {
+  Box->SetName("Box");
+  ReadComponentFromText(
+      "object Box: FXTextBox\n"
+      "  Width = 77\n"
+      "  Caption = 'Applications'\n"
+      "  AutoSize = True\n"
+      "end\n",
+      Box);
+  EXPECT_EQ(Box->Width(), 77) << "not sized while it was read";
+  Show(Form);
+  EXPECT_EQ(Box->Width(), Measure("Applications").cx) << "sized once it is part of the shown form";
+}
+
+}  // namespace
