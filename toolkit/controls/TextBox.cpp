@@ -182,13 +182,15 @@ std::string FXTextBox::DrawnText() {
 void FXTextBox::PaintBuffer() {
   SetColor(FDrawColors->BackGround());
   PaintBackground();
+  // Measured first: measuring sets the canvas's font, colour included.
+  const std::string text = DrawnText();
   TCanvas& canvas = Buffer();
   canvas.SetFont(Font());
   canvas.Font().SetColor(FDrawColors->ForeGround());
   canvas.Brush().SetStyle(TBrushStyle::bsClear);
   TRect rect = FTextRect;
   rect.Offset(FDrawOffset.X, FDrawOffset.Y);
-  DrawTextRect(canvas, rect, DrawnText(), TextFlags(), FInnerMargin);
+  DrawTextRect(canvas, rect, text, TextFlags(), FInnerMargin);
   FXWindowsControl::PaintBuffer();
 }
 

@@ -101,6 +101,14 @@ TEST_F(TextBoxTest, TheEllipsisCutsALineThatDoesNotFit) {
   Box->SetText(name);
   const TColor ink = Box->DrawColors().ForeGround();
   for (int y = 0; y < 30; ++y) EXPECT_FALSE(Near(PixelAt(Form, 118, y), ink, 40)) << y;
+
+  // The cut text is drawn in the theme's text colour (white when dark).
+  ThemeManager().SetDarkTheme(true);
+  Box->UpdateTheme(false);
+  int white = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 120; ++x) white += Near(PixelAt(Form, x, y), 0xFFFFFF, 30);
+  EXPECT_GT(white, 20);
 }
 
 TEST_F(TextBoxTest, ItsColoursComeFromTheParentTheThemeOrItsOwnSet) {
