@@ -50,8 +50,15 @@ TRect FXPadding::ApplyTo(const TRect& ARect) const {
 }
 
 void FXPadding::ScaleChanged(float Scaling) {
-  FLeft = static_cast<int>(Trunc(FLeft * Scaling));
-  FTop = static_cast<int>(Trunc(FTop * Scaling));
-  FRight = static_cast<int>(Trunc(FRight * Scaling));
-  FBottom = static_cast<int>(Trunc(FBottom * Scaling));
+  // The factor arrives as a 32-bit float, but the product is formed from its
+  // exact value and truncated: a side of 6 scaled by 120/144 (0.8333333135
+  // as a float) is 4.9999998808, which truncates to 4. Multiplying in float
+  // would round that product to 5.0 first and give 5 instead. This is our
+  // decision for every side and every factor, so that a value just below a
+  // whole number never becomes that number.
+  auto scaled = [Scaling](int Side) { return static_cast<int>(Trunc(static_cast<double>(Side) * Scaling)); };
+  FLeft = scaled(FLeft);
+  FTop = scaled(FTop);
+  FRight = scaled(FRight);
+  FBottom = scaled(FBottom);
 }

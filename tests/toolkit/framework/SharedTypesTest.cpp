@@ -177,6 +177,36 @@ TEST(Padding, GeometryHelpers) {
   EXPECT_EQ(p.Left(), -3);
 }
 
+// A float factor such as 120/144 lies just below its true value; the
+// product is truncated from that exact value, so a side that scales to just
+// below a whole number stays below it (multiplied in float it would round up
+// to the whole number first).
+TEST(Padding, ScalingTruncatesTheExactProductOfTheFloatFactor) {
+  struct Case {
+    const char* name;
+    int side;
+    float scaling;
+    int expected;
+  } cases[] = {
+      {"6 at 120/144 is 4.99999988", 6, 120.0f / 144.0f, 4},
+      {"48 at 120/144 is 39.9999990", 48, 120.0f / 144.0f, 39},
+      {"negative sides truncate toward zero", -6, 120.0f / 144.0f, -4},
+      {"an exact product stays whole", 8, 1.25f, 10},
+      {"7 at 144/96 is 10.5", 7, 144.0f / 96.0f, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FXPadding p;
+    p.SetLeft(c.side);
+    p.SetTop(c.side);
+    p.SetRight(c.side);
+    p.SetBottom(c.side);
+    p.ScaleChanged(c.scaling);
+    EXPECT_EQ((std::vector<int>{p.Left(), p.Top(), p.Right(), p.Bottom()}),
+              (std::vector<int>{c.expected, c.expected, c.expected, c.expected}));
+  }
+}
+
 TEST(RoundRect, CornerSizesFromOneOrTwoValues) {
   struct Case {
     int x, y, expected;
