@@ -1,6 +1,5 @@
 #include "toolkit/framework/IntAni.h"
 
-#include "platform/core/Application.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Math.h"
 #include "toolkit/framework/IntAniCollection.h"
@@ -97,23 +96,16 @@ void TIntAni::Execute() {
   Synchronize([this] { SyncDone(); });
 }
 
-// The callbacks' exceptions go to the application's handler rather than
-// back into the animation's thread: the animation carries on to its end,
-// so that OnDone, which usually clears a control's "animating" flag, runs.
+// A callback's exception is not caught here: the synchronised call raises
+// it again in the animation's thread, where it leaves Execute and ends the
+// animation quietly (the thread keeps it in FatalException). This is our
+// decision: reporting it would put a message in front of the user at every
+// remaining step of a fade, and a done callback after a failed step would
+// tell the control that an animation it could not follow had finished.
 void TIntAni::SyncCurrentValue() {
-  if (!OnSync || !BoundAlive()) return;
-  try {
-    OnSync(CurrentValue);
-  } catch (...) {
-    Application().HandleException(this);
-  }
+  if (OnSync && BoundAlive()) OnSync(CurrentValue);
 }
 
 void TIntAni::SyncDone() {
-  if (!OnDone || !BoundAlive()) return;
-  try {
-    OnDone();
-  } catch (...) {
-    Application().HandleException(this);
-  }
+  if (OnDone && BoundAlive()) OnDone();
 }

@@ -91,6 +91,8 @@ class TIntAni : public TThread {
   bool FreeOnFinish() const { return FreeOnTerminate(); }
   void SetFreeOnFinish(bool Value) { SetFreeOnTerminate(Value); }
 
+  // An exception from either callback ends the animation then and there:
+  // no further step and no OnDone; FatalException keeps its message.
   TAniSyncProc OnSync;
   TAniDoneProc OnDone;
 

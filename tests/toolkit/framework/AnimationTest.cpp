@@ -300,24 +300,66 @@ TEST_F(AnimationRun, NoCallbackReachesABoundObjectAfterItIsDestroyed) {
   EXPECT_EQ(dones, 0);
 }
 
-TEST_F(AnimationRun, ACallbackExceptionGoesToTheApplicationAndTheAnimationEnds) {
-  std::vector<std::string> reported;
-  Application().OnException = [&](TObject*, const std::exception& E) { reported.push_back(E.what()); };
-  std::vector<int> values;
-  bool done = false;
-  TIntAni ani(false, TAniKind::akIn, TAniFunctionKind::afkLinear, 0, 100,
-              [&](int Value) {
-                values.push_back(Value);
-                if (Value == 50) throw EConvertError("sync failed");
-              },
-              [&] { done = true; });
-  ani.SetStep(2);
-  ani.SetDuration(20);
-  ani.Start();
-  RunUntil([&] { return ani.Finished(); });
-  EXPECT_EQ(values, (std::vector<int>{50, 100, 100}));
-  EXPECT_EQ(reported, (std::vector<std::string>{"sync failed"}));
-  EXPECT_TRUE(done);
+// A failing callback ends its animation quietly: nothing reaches the
+// application's handler, no later step runs, and OnDone does not follow a
+// failed step. The thread keeps the message.
+TEST_F(AnimationRun, ACallbackExceptionEndsTheAnimationQuietly) {
+  struct Case {
+    const char* name;
+    int failAtValue;  // OnSync throws at this value; -1: never
+    bool doneFails;
+    std::vector<int> values;
+    int dones;  // OnDone calls that returned normally
+  } cases[] = {
+      {"the first step fails", 25, false, {25}, 0},
+      {"a middle step fails", 50, false, {25, 50}, 0},
+      {"the repeated last value fails", 100, false, {25, 50, 75, 100}, 0},
+      {"the done callback fails", -1, true, {25, 50, 75, 100, 100}, 0},
+      {"nothing fails", -1, false, {25, 50, 75, 100, 100}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> reported;
+    Application().OnException = [&](TObject*, const std::exception& E) { reported.push_back(E.what()); };
+    std::vector<int> values;
+    int dones = 0;
+    TIntAni ani(false, TAniKind::akIn, TAniFunctionKind::afkLinear, 0, 100,
+                [&](int Value) {
+                  values.push_back(Value);
+                  if (Value == c.failAtValue) throw EConvertError("sync failed");
+                },
+                [&] {
+                  if (c.doneFails) throw EConvertError("done failed");
+                  ++dones;
+                });
+    ani.SetStep(4);
+    ani.SetDuration(40);
+    ani.Start();
+    RunUntil([&] { return ani.Finished(); });
+    EXPECT_EQ(values, c.values);
+    EXPECT_EQ(dones, c.dones);
+    EXPECT_EQ(reported, std::vector<std::string>{});
+    const std::string expected = c.failAtValue >= 0 ? "sync failed" : c.doneFails ? "done failed" : "";
+    EXPECT_EQ(ani.FatalException(), expected);
+    EXPECT_FALSE(ani.Running());
+  }
+}
+
+// A control's fade that frees itself: a failing step still frees it.
+TEST_F(AnimationRun, AFailingSelfFreeingAnimationIsStillFreed) {
+  std::atomic<bool> freed{false};
+  int syncs = 0, dones = 0;
+  auto* ani = new TWatchedAni(true, TAniKind::akIn, TAniFunctionKind::afkLinear, 0, 100,
+                              [&](int) {
+                                ++syncs;
+                                throw EConvertError("sync failed");
+                              },
+                              [&] { ++dones; });
+  ani->Freed = &freed;
+  ani->Start();
+  RunUntil([&] { return freed.load(); });
+  EXPECT_EQ(syncs, 1);
+  EXPECT_EQ(dones, 0);
 }
 
 // The real clock, as the controls use it: a short fade that frees itself.
