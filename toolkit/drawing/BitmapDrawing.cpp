@@ -13,7 +13,11 @@ void DrawBitmapGDI(TCanvas& Target, const TRect& Rect, TBitmap& Bitmap, uint8_t 
   TGPGraphics graphics(Target);
   graphics.SetSmoothingMode(TSmoothingMode::Default);
   graphics.SetPixelOffsetMode(TPixelOffsetMode::Half);
-  graphics.SetInterpolationMode(HighQuality ? TInterpolationMode::HighQuality
+  // High quality asks for the bicubic filter by name: the graphics layer
+  // treats the plain HighQuality mode like HighQualityBilinear (both average
+  // when shrinking), which would leave the flag without any effect. This is
+  // our decision, so that a smooth picture is visibly the sharper one.
+  graphics.SetInterpolationMode(HighQuality ? TInterpolationMode::HighQualityBicubic
                                             : TInterpolationMode::HighQualityBilinear);
   // The bitmap's own pixels, not a copy: 32-bit with alpha as premultiplied,
   // 32-bit without alpha as opaque, 24-bit as RGB.

@@ -11,9 +11,12 @@ class TCanvas;
 class TGraphic;
 class TPngImage;
 
-// Draws the whole bitmap stretched into Rect with alpha Opacity. HighQuality
-// picks the finer filter; TileEdges makes the stretched edges sample
-// mirrored pixels instead of fading to transparent.
+// Draws the whole bitmap stretched into Rect with alpha Opacity. Both
+// filters average the pixels a shrunk bitmap loses; HighQuality picks the
+// bicubic one, which keeps edges sharper, over the bilinear one. TileEdges
+// makes the stretched edges sample mirrored pixels instead of fading to
+// transparent. A rectangle with Right left of Left (or Bottom above Top)
+// draws the bitmap mirrored.
 void DrawBitmapGDI(TCanvas& Target, const TRect& Rect, TBitmap& Bitmap, uint8_t Opacity, bool HighQuality,
                    bool TileEdges);
 // DrawBitmapGDI without edge tiling; with NotifyCanvas the canvas's change

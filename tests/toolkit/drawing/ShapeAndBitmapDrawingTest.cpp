@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/graphics/CanvasTestSupport.h"
 #include "platform/graphics/GPPen.h"
 #include "platform/graphics/GPSolidBrush.h"
@@ -158,4 +161,47 @@ TEST(BitmapDrawing, PngAlphaIsPremultipliedOnRequest) {
   const TPixel p = PixelAt(*canvas, 2, 2);
   EXPECT_LT(p.R, 255);
   EXPECT_GT(p.R, p.B);
+}
+
+// Both filters average what a shrunk bitmap loses; the high-quality one is
+// the bicubic filter, which keeps an enlarged edge sharper. Without a
+// difference between them the image control's Smooth would do nothing.
+TEST(BitmapDrawing, HighQualityPicksTheSharperFilter) {
+  auto row = [](const TBitmap& Bitmap, int Y) {
+    std::vector<int> reds;
+    for (int x = 0; x < Bitmap.Width(); ++x) reds.push_back(PixelAt(Bitmap, x, Y).R);
+    return reds;
+  };
+  auto greys = [](const std::vector<int>& Reds) {
+    return std::count_if(Reds.begin(), Reds.end(), [](int R) { return R > 16 && R < 239; });
+  };
+  struct Case {
+    const char* name;
+    int sourceWidth, targetWidth;
+  } cases[] = {
+      {"enlarged four times", 4, 16},
+      {"shrunk to a third", 30, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // White with one black column.
+    TBitmap source(c.sourceWidth, 4, TPixelFormat::pf24bit);
+    Fill(source, clWhite);
+    for (int y = 0; y < 4; ++y) std::fill_n(source.ScanLine(y) + 3 * (c.sourceWidth / 2 - 1), 3, 0);
+    std::vector<int> drawn[2];
+    for (bool highQuality : {false, true}) {
+      auto target = WhiteCanvas(c.targetWidth, 4);
+      DrawBitmapGDI(target->Canvas(), {0, 0, c.targetWidth, 4}, source, 255, highQuality, false);
+      drawn[highQuality] = row(*target, 2);
+      const int darkest = *std::min_element(drawn[highQuality].begin(), drawn[highQuality].end());
+      EXPECT_LT(darkest, 230) << "the line is still there";
+      if (c.targetWidth < c.sourceWidth) {
+        EXPECT_GT(darkest, 0) << "shrinking averages rather than picks";
+      }
+    }
+    EXPECT_NE(drawn[false], drawn[true]);
+    if (c.targetWidth > c.sourceWidth) {
+      EXPECT_LT(greys(drawn[true]), greys(drawn[false]));
+    }
+  }
 }
