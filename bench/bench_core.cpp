@@ -10,7 +10,7 @@
 #include "platform/core/FormReader.h"
 #include "platform/core/FormWriter.h"
 #include "platform/core/Properties.h"
-#include "toolkit/framework/Padding.h"
+#include "toolkit/foundation/Padding.h"
 
 namespace {
 class TBenchItem : public TComponent {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/ui/Form.h"
-#include "toolkit/framework/FXControl.h"
+#include "toolkit/foundation/FXControl.h"
 
 class TThemePreview;
 

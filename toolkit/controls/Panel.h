@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/ui/Panel.h"
-#include "toolkit/framework/FXControl.h"
-#include "toolkit/framework/FXTypes.h"
+#include "toolkit/foundation/FXControl.h"
+#include "toolkit/foundation/FXTypes.h"
 #include "toolkit/theme/CompleteColorSet.h"
 #include "toolkit/theme/CompleteColorSets.h"
 

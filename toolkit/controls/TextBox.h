@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/framework/FXControl.h"
+#include "toolkit/foundation/FXControl.h"
 #include "toolkit/framework/WindowsControl.h"
 #include "toolkit/theme/ColorSets.h"
 #include "toolkit/theme/CompleteColorSet.h"

@@ -7,7 +7,7 @@
 #include "platform/graphics/GPGraphicsPath.h"
 #include "platform/graphics/GPPen.h"
 #include "platform/graphics/GPSolidBrush.h"
-#include "toolkit/framework/AlphaColor.h"
+#include "toolkit/foundation/AlphaColor.h"
 
 namespace {
 // The outline of a pen is centred on the shape's edge: a layer needs room

@@ -8,7 +8,7 @@
 
 #include "platform/core/Types.h"
 #include "platform/graphics/Color.h"
-#include "toolkit/framework/RoundRect.h"
+#include "toolkit/foundation/RoundRect.h"
 
 class TBitmap;
 class TCanvas;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Types.h"
-#include "toolkit/framework/FXTypes.h"
+#include "toolkit/foundation/FXTypes.h"
 
 class TCanvas;
 

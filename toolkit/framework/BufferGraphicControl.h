@@ -8,7 +8,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/GraphicControl.h"
-#include "toolkit/framework/FXTypes.h"
+#include "toolkit/foundation/FXTypes.h"
 
 class FXBufferGraphicControl : public TGraphicControl {
   DECLARE_CLASS(FXBufferGraphicControl, TGraphicControl)

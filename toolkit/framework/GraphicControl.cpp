@@ -3,7 +3,7 @@
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Guard.h"
 #include "platform/ui/WinControl.h"
-#include "toolkit/framework/FXControl.h"
+#include "toolkit/foundation/FXControl.h"
 
 const TClassInfo& FXGraphicControl::StaticClass() {
   static const TClassInfo info = TClassBuilder<FXGraphicControl>("FXGraphicControl").Build();

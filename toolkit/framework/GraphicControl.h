@@ -4,7 +4,7 @@
 // the mouse's interaction state and repaints on every change of it.
 
 #include "platform/ui/GraphicControl.h"
-#include "toolkit/framework/FXTypes.h"
+#include "toolkit/foundation/FXTypes.h"
 
 class FXGraphicControl : public TGraphicControl {
   DECLARE_CLASS(FXGraphicControl, TGraphicControl)

@@ -8,9 +8,9 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/GPPen.h"
 #include "toolkit/drawing/ShapeDrawing.h"
-#include "toolkit/framework/AlphaColor.h"
+#include "toolkit/foundation/AlphaColor.h"
 #include "toolkit/framework/BufferGraphicControl.h"
-#include "toolkit/framework/FXControl.h"
+#include "toolkit/foundation/FXControl.h"
 #include "toolkit/theme/ThemeManager.h"
 
 const TClassInfo& FXCustomControl::StaticClass() {

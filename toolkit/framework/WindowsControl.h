@@ -15,8 +15,8 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/CustomControl.h"
-#include "toolkit/framework/FXTypes.h"
-#include "toolkit/framework/Padding.h"
+#include "toolkit/foundation/FXTypes.h"
+#include "toolkit/foundation/Padding.h"
 
 // The platform's custom control as the toolkit derives from it.
 class FXCustomControl : public TCustomControl {

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "platform/graphics/Color.h"
-#include "toolkit/framework/FXTypes.h"
+#include "toolkit/foundation/FXTypes.h"
 #include "toolkit/theme/PersistentColor.h"
 
 class FXColorStateSets;

@@ -2,8 +2,8 @@
 
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Component.h"
-#include "toolkit/framework/AssignPersistent.h"
-#include "toolkit/framework/FXControl.h"
+#include "toolkit/foundation/AssignPersistent.h"
+#include "toolkit/foundation/FXControl.h"
 
 const TClassInfo& FXPersistentColor::StaticClass() {
   static const TClassInfo info = TClassBuilder<FXPersistentColor>("FXPersistentColor").Build();

@@ -12,7 +12,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Styles.h"
 #include "toolkit/drawing/ColorUtils.h"
-#include "toolkit/framework/FXControl.h"
+#include "toolkit/foundation/FXControl.h"
 
 namespace {
 

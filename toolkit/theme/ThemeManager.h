@@ -13,7 +13,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/graphics/Color.h"
-#include "toolkit/framework/FXTypes.h"
+#include "toolkit/foundation/FXTypes.h"
 #include "toolkit/theme/ColorSet.h"
 #include "toolkit/theme/ColorSets.h"
 #include "toolkit/theme/CompleteColorSet.h"

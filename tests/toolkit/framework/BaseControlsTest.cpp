@@ -13,7 +13,7 @@
 #include "platform/graphics/Canvas.h"
 #include "tests/toolkit/ThemedUITest.h"
 #include "toolkit/framework/BufferGraphicControl.h"
-#include "toolkit/framework/FXControl.h"
+#include "toolkit/foundation/FXControl.h"
 #include "toolkit/framework/GraphicControl.h"
 #include "toolkit/framework/WindowsControl.h"
 #include "toolkit/theme/ThemeManager.h"

@@ -11,7 +11,7 @@
 #include "platform/core/FormReader.h"
 #include "platform/core/FormWriter.h"
 #include "platform/core/Properties.h"
-#include "toolkit/framework/FXControl.h"
+#include "toolkit/foundation/FXControl.h"
 #include "toolkit/theme/ColorSet.h"
 #include "toolkit/theme/ColorSets.h"
 #include "toolkit/theme/ColorStateSet.h"

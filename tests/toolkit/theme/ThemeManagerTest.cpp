@@ -17,7 +17,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Screen.h"
 #include "toolkit/drawing/ColorUtils.h"
-#include "toolkit/framework/FXControl.h"
+#include "toolkit/foundation/FXControl.h"
 #include "toolkit/theme/ThemeManager.h"
 
 namespace {

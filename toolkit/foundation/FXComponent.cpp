@@ -1,4 +1,4 @@
-#include "toolkit/framework/FXComponent.h"
+#include "toolkit/foundation/FXComponent.h"
 
 #include "platform/core/ClassBuilder.h"
 

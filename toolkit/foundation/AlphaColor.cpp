@@ -1,4 +1,4 @@
-#include "toolkit/framework/AlphaColor.h"
+#include "toolkit/foundation/AlphaColor.h"
 
 FXAlphaColor FXAlphaColor::Make(TColor Color, uint8_t Alpha) {
   TColor rgb = ColorToRGB(Color);

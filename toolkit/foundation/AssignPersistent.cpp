@@ -1,4 +1,4 @@
-#include "toolkit/framework/AssignPersistent.h"
+#include "toolkit/foundation/AssignPersistent.h"
 
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Properties.h"

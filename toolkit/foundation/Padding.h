@@ -4,7 +4,7 @@
 
 #include "platform/core/Events.h"
 #include "platform/core/Types.h"
-#include "toolkit/framework/AssignPersistent.h"
+#include "toolkit/foundation/AssignPersistent.h"
 
 class FXPadding : public TAssignPersistent {
   DECLARE_CLASS(FXPadding, TAssignPersistent)

@@ -8,11 +8,11 @@
 #include "platform/core/FormReader.h"
 #include "platform/core/FormWriter.h"
 #include "platform/core/Properties.h"
-#include "toolkit/framework/AlphaColor.h"
-#include "toolkit/framework/FXTypes.h"
-#include "toolkit/framework/FXControl.h"
-#include "toolkit/framework/Padding.h"
-#include "toolkit/framework/RoundRect.h"
+#include "toolkit/foundation/AlphaColor.h"
+#include "toolkit/foundation/FXTypes.h"
+#include "toolkit/foundation/FXControl.h"
+#include "toolkit/foundation/Padding.h"
+#include "toolkit/foundation/RoundRect.h"
 
 namespace {
 // A themed component that publishes a padding and counts theme updates.

@@ -1,8 +1,8 @@
-#include "toolkit/framework/Padding.h"
+#include "toolkit/foundation/Padding.h"
 
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Math.h"
-#include "toolkit/framework/FXControl.h"
+#include "toolkit/foundation/FXControl.h"
 
 const TClassInfo& FXPadding::StaticClass() {
   static const TClassInfo info = TClassBuilder<FXPadding>("FXPadding")

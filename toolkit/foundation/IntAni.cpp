@@ -1,8 +1,8 @@
-#include "toolkit/framework/IntAni.h"
+#include "toolkit/foundation/IntAni.h"
 
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Math.h"
-#include "toolkit/framework/IntAniCollection.h"
+#include "toolkit/foundation/IntAniCollection.h"
 
 const TClassInfo& TIntAni::StaticClass() {
   static const TClassInfo info = TClassBuilder<TIntAni>("TIntAni").Build();

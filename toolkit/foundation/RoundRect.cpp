@@ -1,4 +1,4 @@
-#include "toolkit/framework/RoundRect.h"
+#include "toolkit/foundation/RoundRect.h"
 
 FXRoundRect::FXRoundRect(const TRect& ARect, int Corner) : Rect(ARect) { SetRoundness(Corner); }
 

@@ -13,8 +13,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Component.h"
 #include "platform/core/Exceptions.h"
-#include "toolkit/framework/IntAni.h"
-#include "toolkit/framework/IntAniCollection.h"
+#include "toolkit/foundation/IntAni.h"
+#include "toolkit/foundation/IntAniCollection.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/framework/IntAniCollection.h"
+#include "toolkit/foundation/IntAniCollection.h"
 
 #include <algorithm>
 #include <cmath>

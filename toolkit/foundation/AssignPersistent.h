@@ -2,7 +2,7 @@
 // TAssignPersistent: a sub-object whose Assign copies every published
 // property (except events) by name, in name order, through the setters.
 
-#include "toolkit/framework/MPersistent.h"
+#include "toolkit/foundation/MPersistent.h"
 
 class TAssignPersistent : public TMPersistent {
   DECLARE_CLASS(TAssignPersistent, TMPersistent)
