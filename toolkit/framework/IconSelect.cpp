@@ -116,7 +116,19 @@ void FXIconSelect::DrawIcon(TCanvas& Canvas, const TRect& ARectangle) {
         ~TRestore() { Canvas.Font().Assign(&Saved); }
       } restore{Canvas, saved};
       Canvas.Font().SetName(ThemeManager().IconFont());
-      FitFontHeight(Canvas, FSegoeText, ARectangle.Width(), ARectangle.Height());
+      // Fitting measures the glyph once per pixel of height, which costs
+      // more than the rest of an icon's paint together; the answer only
+      // changes with the font, the glyph or the box, so the last is kept.
+      const TFitKey key{Canvas.Font().Name(), FSegoeText, ARectangle.Width(), ARectangle.Height(),
+                        Canvas.Font().PixelsPerInch(), Canvas.Font().Style().Bits()};
+      if (FFitted && FFitKey == key) {
+        Canvas.Font().SetHeight(FFittedHeight);
+      } else {
+        FitFontHeight(Canvas, FSegoeText, ARectangle.Width(), ARectangle.Height());
+        FFitKey = key;
+        FFittedHeight = Canvas.Font().Height();
+        FFitted = true;
+      }
       Canvas.TextRect(ARectangle, FSegoeText,
                       TTextFormats{TTextFormat::tfSingleLine, TTextFormat::tfCenter, TTextFormat::tfVerticalCenter});
       break;

@@ -69,4 +69,16 @@ class FXIconSelect : public TMPersistent {
   std::unique_ptr<TBitmap> FBitMap;
   std::string FSegoeText;
   int FImageIndex = 0;
+
+  // The last glyph fit: what it was for, and the font height it gave.
+  struct TFitKey {
+    std::string Font;
+    std::string Text;
+    int Width = 0, Height = 0, PixelsPerInch = 0;
+    uint64_t Style = 0;
+    bool operator==(const TFitKey&) const = default;
+  };
+  TFitKey FFitKey;
+  int FFittedHeight = 0;
+  bool FFitted = false;
 };

@@ -115,6 +115,21 @@ TEST_F(IconViewTest, EachKindOfIconIsDrawnInItsSquare) {
   EXPECT_TRUE(Near(PixelAt(Form, 50, 40), View->Background()));
 }
 
+TEST_F(IconViewTest, TheGlyphIsFittedAnewWhenTheBoxOrTheGlyphChanges) {
+  View->SetBounds(0, 0, 30, 30);
+  Show(Form);
+  const TColor ink = View->DrawColors().ForeGround();
+  auto inkPixels = [&] { return CountNear(ink, View->IconRect()).first; };
+  const int small = inkPixels();
+  View->SetBounds(0, 0, 60, 60);
+  const int large = inkPixels();
+  EXPECT_GT(large, small * 3) << "twice the size, four times the area";
+  View->SetBounds(0, 0, 30, 30);
+  EXPECT_EQ(inkPixels(), small) << "the same box, the same glyph";
+  View->Image()->SetSelectSegoe("\xEE\x86\x98");
+  EXPECT_NE(inkPixels(), small) << "another glyph is fitted for itself";
+}
+
 TEST_F(IconViewTest, TheGlyphTakesTheThemesOrItsOwnColours) {
   struct Row {
     const char* Name;
