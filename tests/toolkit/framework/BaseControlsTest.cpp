@@ -113,6 +113,20 @@ TEST_F(BaseControls, TheInteractionStateFollowsTheMouse) {
   EXPECT_EQ(probe->PreviousInteractionState(), FXControlState::Hover);
 }
 
+TEST_F(BaseControls, ADisabledControlKeepsItsState) {
+  auto* probe = new TWindowedProbe(Form, {20, 20, 80, 80});
+  probe->SetEnabled(false);
+  THeadlessWindow& window = Show();
+  window.MoveMouse(30, 30);
+  window.Press(TMouseButton::mbLeft, 30, 30);
+  EXPECT_EQ(probe->InteractionState(), FXControlState::None);
+  EXPECT_EQ(probe->States, "");
+  window.Release(TMouseButton::mbLeft, 30, 30);
+  probe->SetEnabled(true);
+  window.MoveMouse(35, 35);
+  EXPECT_EQ(probe->InteractionState(), FXControlState::Hover) << "enabled again, it follows the mouse";
+}
+
 TEST_F(BaseControls, AForcedStateChangeIsReportedAndTheSavedPreviousStateKept) {
   auto* probe = new TWindowedProbe(Form, {20, 20, 80, 80});
   Show();
