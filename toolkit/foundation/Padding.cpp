@@ -1,6 +1,7 @@
 #include "toolkit/foundation/Padding.h"
 
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Math.h"
 #include "toolkit/foundation/FXControl.h"
 
@@ -38,10 +39,13 @@ void FXPadding::SetBottom(int Value) {
 void FXPadding::Changed() {
   // While the owner's properties are read from a form, it re-themes itself
   // once loading ends; notifying now would work on half-read state.
+  // The owner's re-theming may free the owner, and this padding with it.
+  TGuard guard(this);
   if (auto* control = Supports<FXControl>(Owner)) {
     auto* component = dynamic_cast<TComponent*>(Owner);
     if (!component || !component->HasState(TComponentStateFlag::csReading)) control->UpdateTheme(true);
   }
+  if (guard.Gone()) return;
   if (OnChange) OnChange(this);
 }
 

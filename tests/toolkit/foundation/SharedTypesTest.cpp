@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -20,8 +22,12 @@ class TThemedOwner : public TComponent, public FXControl {
   DECLARE_CLASS(TThemedOwner, TComponent)
   explicit TThemedOwner(TComponent* AOwner) : TComponent(AOwner), FPadding(this) {}
   bool IsContainer() override { return false; }
-  void UpdateTheme(bool UpdateChildren) override { Updates.push_back(UpdateChildren); }
+  void UpdateTheme(bool UpdateChildren) override {
+    Updates.push_back(UpdateChildren);
+    if (OnUpdate) OnUpdate();
+  }
   TColor Background() override { return clWhite; }
+  std::function<void()> OnUpdate;
   FXPadding* Padding() const { return const_cast<FXPadding*>(&FPadding); }
   void SetPadding(FXPadding* Value) { FPadding.Assign(Value); }
   std::vector<bool> Updates;
@@ -132,6 +138,15 @@ TEST(Padding, SetterNotifiesTheOwnerUnlessItIsBeingRead) {
   FXPadding p2(&plain);
   p2.SetLeft(3);
   EXPECT_EQ(p2.Left(), 3);
+}
+
+TEST(Padding, AnOwnerFreedByItsReThemingEndsTheChangeQuietly) {
+  auto* owner = new TThemedOwner(nullptr);
+  bool changed = false;
+  owner->Padding()->OnChange = [&](TObject*) { changed = true; };
+  owner->OnUpdate = [&] { delete owner; };
+  owner->Padding()->SetLeft(4);
+  EXPECT_FALSE(changed) << "the padding went with its owner";
 }
 
 TEST(Padding, ReadingAStoredFormDoesNotNotifyTheOwner) {
