@@ -128,5 +128,7 @@ void FXIconView::ChangeScale(int M, int D, bool IsDpiChange) {
 
 void FXIconView::ComponentCreated() {
   FXGraphicControl::ComponentCreated();
+  // The bounds read from a stored form came without a resize.
+  UpdateRects();
   Invalidate();
 }

@@ -139,13 +139,19 @@ void FXTextBox::UpdateAutoSize() {
     width = canvas.TextWidth(Text()) + PaddingFill()->PadWidth();
     height = canvas.TextHeight(Text());
   }
+  // A resize handler that fails must not leave the box unable to size itself again.
+  struct TSizingScope {
+    bool& Flag;
+    std::weak_ptr<const void> Life;
+    ~TSizingScope() {
+      if (!Life.expired()) Flag = false;
+    }
+  } scope{FSizing, LifeToken()};
   FSizing = true;
   TGuard guard(this);
   SetWidth(width);
   if (guard.Gone()) return;
   SetHeight(height + PaddingFill()->PadHeight());
-  if (guard.Gone()) return;
-  FSizing = false;
 }
 
 std::string FXTextBox::DrawnText() {
@@ -197,6 +203,12 @@ void FXTextBox::PaintBuffer() {
 void FXTextBox::ComponentCreated() {
   FXWindowsControl::ComponentCreated();
   if (FAutoSize) UpdateAutoSize();
+}
+
+void FXTextBox::Loaded() {
+  FXWindowsControl::Loaded();
+  // The bounds read from a stored form came without a resize.
+  UpdateRects();
 }
 
 void FXTextBox::FontUpdate() {

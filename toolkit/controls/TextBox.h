@@ -48,6 +48,8 @@ class FXTextBox : public FXWindowsControl, public FXControl {
   void UpdateTheme(bool UpdateChildren) override;
   TColor Background() override { return FDrawColors->BackGround(); }
 
+  void Loaded() override;
+
  protected:
   void PaintBuffer() override;
   void ComponentCreated() override;

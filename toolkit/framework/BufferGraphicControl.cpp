@@ -35,11 +35,16 @@ void FXBufferGraphicControl::Invalidate() {
   TGraphicControl::Invalidate();
   if (!Parent() || FRendering || HasState(TComponentStateFlag::csDestroying)) return;
   ResizeBuffer();
-  TGuard guard(this);
+  // A drawing that fails must not leave the control unable to render again.
+  struct TRenderingScope {
+    bool& Flag;
+    std::weak_ptr<const void> Life;
+    ~TRenderingScope() {
+      if (!Life.expired()) Flag = false;
+    }
+  } scope{FRendering, LifeToken()};
   FRendering = true;
   PaintBuffer();
-  if (guard.Gone()) return;
-  FRendering = false;
 }
 
 void FXBufferGraphicControl::PaintBuffer() {
@@ -49,24 +54,37 @@ void FXBufferGraphicControl::PaintBuffer() {
 void FXBufferGraphicControl::Paint() {
   TGraphicControl::Paint();
   Canvas().Draw(0, 0, *FBuffer);
+  // The controls above compose their backgrounds from this buffer. They are
+  // only rendered again, not marked: the pass painting this control paints
+  // them too where they overlap it, and marking them would make this one
+  // (which lies in their area) paint again, and so on for ever.
   TGuard guard(this);
-  if (!HasState(TComponentStateFlag::csReading)) InvalidateControlsAbove();
-  if (guard.Gone()) return;
+  if (!HasState(TComponentStateFlag::csReading))
+    for (auto& ref : ControlsAbove()) {
+      if (FXWindowsControl* control = ref.Get()) control->RenderBuffer();
+      if (guard.Gone()) return;
+    }
   if (OnPaint) OnPaint(this);
 }
 
-void FXBufferGraphicControl::InvalidateControlsAbove() {
-  if (!Parent()) return;
+std::vector<TObjectRef<FXWindowsControl>> FXBufferGraphicControl::ControlsAbove() const {
+  std::vector<TObjectRef<FXWindowsControl>> above;
+  if (!Parent()) return above;
   // Here every transparent toolkit control that overlaps counts, whatever
   // its place among the owner's components.
   const TRect bounds = BoundsRect();
-  std::vector<TObjectRef<FXWindowsControl>> above;
   for (int i = 0; i < Parent()->ControlCount(); ++i) {
     auto* sibling = dynamic_cast<FXWindowsControl*>(Parent()->Controls(i));
     if (!sibling || !sibling->Transparent() || bounds.Intersect(sibling->BoundsRect()).IsEmpty()) continue;
     above.emplace_back(sibling);
   }
-  for (auto& ref : above)
+  return above;
+}
+
+void FXBufferGraphicControl::InvalidateControlsAbove() {
+  // Each re-render may change the parent's children; the ones there now
+  // are asked, those freed meanwhile passed over.
+  for (auto& ref : ControlsAbove())
     if (FXWindowsControl* control = ref.Get()) control->Invalidate();
 }
 

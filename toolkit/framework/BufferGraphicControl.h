@@ -5,10 +5,13 @@
 // interaction state; it has no transparency, opacity or focus.
 
 #include <memory>
+#include <vector>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/GraphicControl.h"
 #include "toolkit/foundation/FXTypes.h"
+
+class FXWindowsControl;
 
 class FXBufferGraphicControl : public TGraphicControl {
   DECLARE_CLASS(FXBufferGraphicControl, TGraphicControl)
@@ -53,6 +56,8 @@ class FXBufferGraphicControl : public TGraphicControl {
 
  private:
   void ResizeBuffer();
+  // The transparent toolkit windowed controls that overlap this one.
+  std::vector<TObjectRef<FXWindowsControl>> ControlsAbove() const;
 
   std::unique_ptr<TBitmap> FBuffer;
   FXControlState FInteraction = FXControlState::None;

@@ -106,19 +106,30 @@ void FXWindowsControl::ClearBuffer() {
 
 void FXWindowsControl::Invalidate() {
   // Rendering happens here, not when the window paints: a paint then only
-  // copies the buffer. A control without a parent keeps its last image.
-  // An invalidation while rendering (a colour set by the control's own
-  // drawing, say) only marks the control: the render in progress draws it.
-  if (FBufferedComponent && Parent() && !FRendering && !HasState(TComponentStateFlag::csDestroying)) {
-    ResizeBuffer();
-    ClearBuffer();
-    TGuard guard(this);
-    FRendering = true;
-    PaintBuffer();
-    if (guard.Gone()) return;
-    FRendering = false;
-  }
+  // copies the buffer.
+  TGuard guard(this);
+  RenderBuffer();
+  if (guard.Gone()) return;
   FXCustomControl::Invalidate();
+}
+
+void FXWindowsControl::RenderBuffer() {
+  // A control without a parent keeps its last image. An invalidation while
+  // rendering (a colour set by the control's own drawing, say) only marks
+  // the control: the render in progress draws it.
+  if (!FBufferedComponent || !Parent() || FRendering || HasState(TComponentStateFlag::csDestroying)) return;
+  ResizeBuffer();
+  ClearBuffer();
+  // A drawing that fails must not leave the control unable to render again.
+  struct TRenderingScope {
+    bool& Flag;
+    std::weak_ptr<const void> Life;
+    ~TRenderingScope() {
+      if (!Life.expired()) Flag = false;
+    }
+  } scope{FRendering, LifeToken()};
+  FRendering = true;
+  PaintBuffer();
 }
 
 void FXWindowsControl::ShowBuffer() { FXCustomControl::Invalidate(); }
@@ -156,19 +167,24 @@ void FXWindowsControl::DrawBackground() {
   }
 }
 
-void FXWindowsControl::InvalidateControlsAbove() {
-  if (!Parent()) return;
+std::vector<TObjectRef<FXWindowsControl>> FXWindowsControl::ControlsAbove() const {
+  std::vector<TObjectRef<FXWindowsControl>> above;
+  if (!Parent()) return above;
   const TRect bounds = BoundsRect();
   const int index = ComponentIndex();
-  // Each re-render may change the parent's children; walk the ones there now.
-  std::vector<TObjectRef<FXWindowsControl>> above;
   for (int i = 0; i < Parent()->ControlCount(); ++i) {
     auto* sibling = dynamic_cast<FXWindowsControl*>(Parent()->Controls(i));
     if (!sibling || sibling == this || sibling->ComponentIndex() <= index || !sibling->Transparent()) continue;
     if (bounds.Intersect(sibling->BoundsRect()).IsEmpty()) continue;
     above.emplace_back(sibling);
   }
-  for (auto& ref : above)
+  return above;
+}
+
+void FXWindowsControl::InvalidateControlsAbove() {
+  // Each re-render may change the parent's children; the ones there now
+  // are asked, those freed meanwhile passed over.
+  for (auto& ref : ControlsAbove())
     if (FXWindowsControl* control = ref.Get()) control->Invalidate();
 }
 
@@ -190,9 +206,16 @@ void FXWindowsControl::Paint() {
     const TGPPen pen(FXAlphaColor::Make(ThemeManager().SystemColor()->ForeGround(), 255).ARGB(), 2.0f);
     GDIRoundRect(canvas, FXRoundRect(FFocusRect, 8, 8), nullptr, &pen);
   }
+  // The controls above compose their backgrounds from this buffer. They are
+  // only rendered again, not marked: the pass painting this control paints
+  // them too where they overlap it, and marking them would make this one
+  // (which lies in their area) paint again, and so on for ever.
   TGuard guard(this);
-  if (!HasState(TComponentStateFlag::csReading)) InvalidateControlsAbove();
-  if (guard.Gone()) return;
+  if (!HasState(TComponentStateFlag::csReading))
+    for (auto& ref : ControlsAbove()) {
+      if (FXWindowsControl* control = ref.Get()) control->RenderBuffer();
+      if (guard.Gone()) return;
+    }
   if (OnPaint) OnPaint(this);
 }
 

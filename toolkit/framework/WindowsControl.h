@@ -12,6 +12,7 @@
 // parent's.
 
 #include <memory>
+#include <vector>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/CustomControl.h"
@@ -72,6 +73,9 @@ class FXWindowsControl : public FXCustomControl {
   // Renders the buffer (when the control has a parent), then marks the
   // control for painting.
   void Invalidate() override;
+  // Renders the buffer (when the control has a parent) without marking the
+  // control: for a paint pass that paints it anyway.
+  void RenderBuffer();
   // The client area less the padding.
   TRect GetClientRect() const override;
 
@@ -127,6 +131,8 @@ class FXWindowsControl : public FXCustomControl {
  private:
   void ResizeBuffer();
   void ClearBuffer();
+  // The transparent toolkit controls created later that overlap this one.
+  std::vector<TObjectRef<FXWindowsControl>> ControlsAbove() const;
 
   std::unique_ptr<TBitmap> FBuffer;
   std::unique_ptr<TBitmap> FBackground;

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/core/FormReader.h"
 #include "platform/core/Properties.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/PngImage.h"
@@ -68,6 +69,19 @@ TEST_F(IconViewTest, TheIconsSquareIsPlacedByScaleAndLayout) {
     View->SetLayoutVertical(row.Vertical);
     EXPECT_EQ(View->IconRect(), row.Expected) << row.Name;
   }
+}
+
+TEST_F(IconViewTest, AViewReadFromAStoredFormPlacesItsSquareInItsStoredBounds) {
+  View->SetName("View");
+  ReadComponentFromText(
+      "object View: FXIconView\n"
+      "  Left = 10\n"
+      "  Top = 6\n"
+      "  Width = 40\n"
+      "  Height = 30\n"
+      "end\n",
+      View);
+  EXPECT_EQ(View->IconRect(), (TRect{5, 0, 35, 30}));
 }
 
 TEST_F(IconViewTest, AnUnchangedPropertyRepaintsNothing) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/core/FormReader.h"
 #include "platform/graphics/Canvas.h"
 #include "tests/toolkit/ThemedUITest.h"
@@ -57,6 +59,17 @@ TEST_F(TextBoxTest, AutoSizeFollowsTheTextAndThePadding) {
   Box->SetAutoSize(false);
   Box->SetText("A text that is much longer than the box was");
   EXPECT_EQ(Box->Width(), Measure("Audio output").cx + 12) << "without AutoSize the size stays";
+}
+
+TEST_F(TextBoxTest, AResizeHandlerThatFailsLeavesAutoSizeWorking) {
+  bool fail = true;
+  Box->OnResize = [&](TObject*) {
+    if (fail) throw std::runtime_error("resize failed");
+  };
+  EXPECT_THROW(Box->SetText("Output"), std::runtime_error);
+  fail = false;
+  Box->SetText("Applications");
+  EXPECT_EQ(Box->Width(), Measure("Applications").cx);
 }
 
 TEST_F(TextBoxTest, OnlyARealChangeRendersTheBox) {
@@ -129,6 +142,19 @@ TEST_F(TextBoxTest, ItsColoursComeFromTheParentTheThemeOrItsOwnSet) {
   ThemeManager().SetDarkTheme(true);
   Box->CustomColors()->SetEnabled(false);
   EXPECT_EQ(Box->DrawColors().ForeGround(), 0xFFFFFF);
+}
+
+TEST_F(TextBoxTest, ABoxReadFromAStoredFormLaysItsTextOutInItsStoredBounds) {
+  Box->SetName("Box");
+  ReadComponentFromText(
+      "object Box: FXTextBox\n"
+      "  Width = 200\n"
+      "  Height = 60\n"
+      "  AutoSize = False\n"
+      "end\n",
+      Box);
+  Show(Form);
+  EXPECT_EQ(Box->TextRect(), (TRect{0, 0, 200, 60}));
 }
 
 TEST_F(TextBoxTest, WhileLoadingTheTextDoesNotResizeTheBoxUntilItIsShown) {

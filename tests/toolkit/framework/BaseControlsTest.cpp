@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/core/ClassBuilder.h"
@@ -206,7 +207,7 @@ TEST_F(BaseControls, ATransparentControlShowsTheToolkitControlBeneathIt) {
   for (const Row& row : rows) {
     Forms.clear();
     Form = MakeForm(200, 120);
-    auto* beneath = new TWindowedProbe(Form, {10, 10, 110, 110});
+    new TWindowedProbe(Form, {10, 10, 110, 110});
     auto* above = new TWindowedProbe(Form, {60, 10, 160, 110});
     above->Cover = {50, 0, 100, 100};  // only its right half is paper
     above->SetTransparent(row.Transparent);
@@ -229,6 +230,76 @@ TEST_F(BaseControls, TheControlAboveIsRenderedAgainWhenTheOneBeneathRepaints) {
   above->Invalidate();
   Application().ProcessMessages();
   EXPECT_EQ(beneath->Renders, beneathBefore + 1) << "the one beneath is not rendered for the one above";
+}
+
+TEST_F(BaseControls, OverlappingControlsComeToRestAfterARepaint) {
+  // The control beneath paints again when the area of the one above is
+  // marked; that must not mark the one above once more, or the form paints
+  // for ever.
+  struct Row {
+    const char* Name;
+    std::function<TControl*(TForm*)> Beneath;
+  };
+  const Row rows[] = {
+      {"a windowed control beneath", [](TForm* F) { return new TWindowedProbe(F, {10, 10, 110, 110}); }},
+      {"a buffered light control beneath",
+       [](TForm* F) {
+         auto* light = new FXBufferGraphicControl(F);
+         light->SetBounds(10, 10, 100, 100);
+         light->SetParent(F);
+         return light;
+       }},
+  };
+  for (const Row& row : rows) {
+    Forms.clear();
+    Form = MakeForm(200, 120);
+    TControl* beneath = row.Beneath(Form);
+    auto* above = new TWindowedProbe(Form, {60, 10, 160, 110});
+    Show();
+    beneath->Invalidate();
+    for (int i = 0; i < 5; ++i) Application().ProcessMessages();
+    const int paints = Form->PaintCount(), renders = above->Renders;
+    for (int i = 0; i < 5; ++i) Application().ProcessMessages();
+    EXPECT_EQ(Form->PaintCount(), paints) << row.Name << ": nothing changed, nothing to paint";
+    EXPECT_EQ(above->Renders, renders) << row.Name;
+  }
+
+  // And the one above still shows the new look of the one beneath.
+  Forms.clear();
+  Form = MakeForm(200, 120);
+  auto* beneath = new TWindowedProbe(Form, {10, 10, 110, 110});
+  auto* above = new TWindowedProbe(Form, {60, 10, 160, 110});
+  above->Cover = {50, 0, 100, 100};
+  Show();
+  EXPECT_TRUE(Near(PixelAt(80, 60), Paper));
+  beneath->Cover = {};
+  beneath->Invalidate();
+  EXPECT_TRUE(Near(PixelAt(80, 60), 0x00FFFFFF)) << std::hex << PixelAt(80, 60);
+}
+
+TEST_F(BaseControls, ADrawingThatFailsLeavesTheControlAbleToRenderAgain) {
+  auto* probe = new TWindowedProbe(Form, {10, 10, 60, 60});
+  auto* light = new FXBufferGraphicControl(Form);
+  light->SetBounds(100, 10, 40, 40);
+  light->SetParent(Form);
+  Show();
+  int lightRenders = 0;
+  bool fail = true;
+  probe->OnPaintBuffer = [&](TObject*) {
+    if (fail) throw std::runtime_error("drawing failed");
+  };
+  light->OnPaintBuffer = [&](TObject*) {
+    ++lightRenders;
+    if (fail) throw std::runtime_error("drawing failed");
+  };
+  EXPECT_THROW(probe->Invalidate(), std::runtime_error);
+  EXPECT_THROW(light->Invalidate(), std::runtime_error);
+  fail = false;
+  const int renders = probe->Renders;
+  probe->Invalidate();
+  light->Invalidate();
+  EXPECT_EQ(probe->Renders, renders + 1);
+  EXPECT_EQ(lightRenders, 2);
 }
 
 TEST_F(BaseControls, OpacityBlendsTheBufferOverTheBackground) {
@@ -286,7 +357,7 @@ TEST_F(BaseControls, KeptNavigationKeysReachTheControl) {
     bool KeepsFocus;
   };
   const Row rows[] = {
-      {"no flags: Left moves on", {}, VK_RIGHT, false},
+      {"no flags: Right moves on", {}, VK_RIGHT, false},
       {"CatchRight keeps Right", {FXFocusFlag::CatchRight}, VK_RIGHT, true},
       {"CatchRight: Tab still moves on", {FXFocusFlag::CatchRight}, VK_TAB, false},
       {"CatchTab keeps Tab", {FXFocusFlag::CatchTab}, VK_TAB, true},
