@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Guard.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Screen.h"
@@ -66,9 +67,11 @@ void TApplicationHints::MouseMoved(TControl* Control, TPoint ScreenPos) {
   if (FShown) {
     TControl* shown = FHintControl.Get();
     if (shown && target == shown && FCursorRect.Contains(shown->ScreenToClient(ScreenPos))) return;
+    // The program's own hint window class may run code of its own on hiding.
+    const TGuard guard(target);
     HideWindow();
     FShortPause = true;
-    Track(target);
+    Track(guard.Gone() ? nullptr : target);
     return;
   }
   if (target != FHintControl.Get() || FHintControl.Expired()) Track(target);
@@ -144,11 +147,11 @@ void TApplicationHints::Request(TControl* Control) {
   info.CursorPos = Control->ScreenToClient(FCursor);
   info.CursorRect = {0, 0, Control->Width(), Control->Height()};
   info.HideTimeout = FHintHidePause;
-  TObjectRef<TControl> ref(Control);
+  const TGuard guard(Control);
   bool canShow = Control->DoHintShow(info);
-  if (canShow && ref && OnShowHint) OnShowHint(info.HintStr, canShow, info);
+  if (canShow && !guard.Gone() && OnShowHint) OnShowHint(info.HintStr, canShow, info);
   // A handler may have freed the control or moved the mouse's state on.
-  if (!ref || FHintControl.Get() != Control) return;
+  if (guard.Gone() || FHintControl.Get() != Control) return;
   if (!canShow || info.HintStr.empty()) {
     HideWindow();
     return;

@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/CustomForm.h"
 #include "platform/ui/Frame3D.h"
@@ -40,10 +41,10 @@ void TButton::SetDefault(bool Value) {
 }
 
 void TButton::Click() {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   if (FModalResult != mrNone)
     if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
-  if (!life.expired()) inherited::Click();
+  if (!guard.Gone()) inherited::Click();
 }
 
 void TButton::SetDown(bool Value) {
@@ -55,10 +56,10 @@ void TButton::SetDown(bool Value) {
 // ---- Mouse ---------------------------------------------------------------------
 
 void TButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   if (Button == TMouseButton::mbLeft) {
     if (CanFocus()) SetFocus();
-    if (life.expired()) return;
+    if (guard.Gone()) return;
     FMouseHeld = true;
     SetDown(true);
   }
@@ -85,9 +86,9 @@ void TButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 bool TButton::WantsKey(TKey Key, TShiftState Shift) { return Key == VK_RETURN; }
 
 void TButton::KeyDown(TKey& Key, TShiftState Shift) {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   inherited::KeyDown(Key, Shift);
-  if (life.expired() || Key == 0) return;
+  if (guard.Gone() || Key == 0) return;
   if (Key == VK_RETURN) {
     Key = 0;
     Click();
@@ -99,9 +100,9 @@ void TButton::KeyDown(TKey& Key, TShiftState Shift) {
 }
 
 void TButton::KeyUp(TKey& Key, TShiftState Shift) {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   inherited::KeyUp(Key, Shift);
-  if (life.expired() || Key != VK_SPACE || !FSpaceHeld) return;
+  if (guard.Gone() || Key != VK_SPACE || !FSpaceHeld) return;
   // Space clicks on its release, so that holding it can still be undone by
   // moving the focus away.
   FSpaceHeld = false;

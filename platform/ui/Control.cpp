@@ -1,9 +1,12 @@
 #include "platform/ui/Control.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Math.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/CustomForm.h"
@@ -93,19 +96,28 @@ void TControl::SetParent(TWinControl* Value) {
   if (Value == FParent) return;
   for (const TControl* c = Value; c; c = c->FParent)
     if (c == this) throw EInvalidOperation("A control cannot be placed inside itself");
+  // Both parents' layouts and the new one's colour, font and window reach
+  // handlers that may free this control.
+  TGuard guard(this);
   if (FParent) {
     InvalidateArea();
     NotifyFormRemoving();
     FParent->RemoveControl(this);
+    if (guard.Gone()) return;
   }
   if (!Value) return;
   Value->InsertControl(this);
+  if (guard.Gone() || FParent != Value) return;
   if (FParentColor) ParentColorChanged();
+  if (guard.Gone()) return;
   if (FParentFont) ParentFontChanged();
+  if (guard.Gone()) return;
   if (FParentShowHint) ParentShowHintChanged();
   CaptureAnchors();
   if (auto* self = dynamic_cast<TWinControl*>(this); self && Value->HandleAllocated()) self->HandleNeeded();
+  if (guard.Gone()) return;
   if (FAlign != TAlign::alNone) RequestAlign();
+  if (guard.Gone()) return;
   InvalidateArea();
 }
 
@@ -139,29 +151,31 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const bool byHand = !FLayoutSetting;
   if (byHand) CaptureAnchors();
   InvalidateArea();
+  // The children's resize handlers, this control's own and the parent's
+  // layout may each free the control.
+  TGuard guard(this);
   if (resized) {
     if (auto* self = dynamic_cast<TWinControl*>(this)) self->Realign();
+    if (guard.Gone()) return;
     if (!HasState(TComponentStateFlag::csLoading) && !HasState(TComponentStateFlag::csDestroying)) {
-      std::weak_ptr<const void> life = LifeToken();
       Resize();
-      if (life.expired()) return;
+      if (guard.Gone()) return;
     }
   }
-  std::weak_ptr<const void> life = LifeToken();
   if (byHand) RequestAlign();
-  if (!life.expired() && FParent) FParent->ChildChanged(this);
+  if (!guard.Gone() && FParent) FParent->ChildChanged(this);
 }
 
 void TControl::SetBoundsFromLayout(int ALeft, int ATop, int AWidth, int AHeight) {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   FLayoutSetting = true;
   try {
     SetBounds(ALeft, ATop, AWidth, AHeight);
   } catch (...) {
-    if (!life.expired()) FLayoutSetting = false;
+    if (!guard.Gone()) FLayoutSetting = false;
     throw;
   }
-  if (!life.expired()) FLayoutSetting = false;
+  if (!guard.Gone()) FLayoutSetting = false;
 }
 
 TRect TControl::GetClientRect() const { return {0, 0, FWidth, FHeight}; }
@@ -254,7 +268,7 @@ void TControl::ApplyAnchors() {
 
 void TControl::SetVisible(bool Value) {
   if (Value == FVisible) return;
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   if (!Value) {
     InvalidateArea();
     // Hidden before the form lets go of it, so that no exit handler the
@@ -262,15 +276,15 @@ void TControl::SetVisible(bool Value) {
     FVisible = false;
     if (TCustomForm* form = RootForm(this)) {
       form->ControlHidden(this);
-      if (life.expired() || FVisible) return;
+      if (guard.Gone() || FVisible) return;
     }
   }
   FVisible = Value;
   if (Value) InvalidateArea();
   RequestAlign();
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   VisibleChanged();
-  if (!life.expired() && FParent) FParent->ChildChanged(this);
+  if (!guard.Gone() && FParent) FParent->ChildChanged(this);
 }
 
 bool TControl::Showing() const {
@@ -285,26 +299,26 @@ bool TControl::Showing() const {
 
 void TControl::SetEnabled(bool Value) {
   if (Value == FEnabled) return;
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   FEnabled = Value;
   if (!Value) {
     if (TCustomForm* form = RootForm(this)) {
       form->ControlHidden(this);
-      if (life.expired()) return;
+      if (guard.Gone()) return;
     }
   }
   ParentEnabledChanged();
 }
 
 void TControl::ParentEnabledChanged() {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   EnabledChanged();
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   // The children's effective state changed with this one's, unless they are
   // disabled themselves.
-  if (auto* self = dynamic_cast<TWinControl*>(this))
-    for (int i = 0; i < self->ControlCount(); ++i)
-      if (TControl* c = self->Controls(i); c->FEnabled) c->ParentEnabledChanged();
+  ForEachChild([](TControl& Child) {
+    if (Child.FEnabled) Child.ParentEnabledChanged();
+  });
 }
 
 bool TControl::EffectiveEnabled() const {
@@ -334,9 +348,10 @@ void TControl::ParentColorChanged() {
 }
 
 void TControl::DoColorChange() {
+  TGuard guard(this);
   ColorChanged();
-  if (auto* self = dynamic_cast<TWinControl*>(this))
-    for (int i = 0; i < self->ControlCount(); ++i) self->Controls(i)->ParentColorChanged();
+  if (guard.Gone()) return;
+  ForEachChild([](TControl& Child) { Child.ParentColorChanged(); });
 }
 
 void TControl::SetFont(const TFont* Value) { FFont->Assign(Value); }
@@ -349,25 +364,28 @@ void TControl::SetParentFont(bool Value) {
 
 void TControl::ParentFontChanged() {
   if (!FParentFont || !FParent) return;
+  // The font's change reaches FontChanged, which a control may override.
+  TGuard guard(this);
   FUpdatingParentFont = true;
   try {
     // Same resolution first, so that Assign copies the height rather than
     // converting the point size between resolutions.
     FFont->SetPixelsPerInch(FParent->FFont->PixelsPerInch());
-    FFont->Assign(FParent->FFont.get());
+    if (!guard.Gone()) FFont->Assign(FParent->FFont.get());
   } catch (...) {
-    FUpdatingParentFont = false;
+    if (!guard.Gone()) FUpdatingParentFont = false;
     throw;
   }
-  FUpdatingParentFont = false;
+  if (!guard.Gone()) FUpdatingParentFont = false;
 }
 
 void TControl::HandleFontChange() {
   // A change that does not come from the parent makes the font the control's own.
   if (!FUpdatingParentFont) FParentFont = false;
+  TGuard guard(this);
   FontChanged();
-  if (auto* self = dynamic_cast<TWinControl*>(this))
-    for (int i = 0; i < self->ControlCount(); ++i) self->Controls(i)->ParentFontChanged();
+  if (guard.Gone()) return;
+  ForEachChild([](TControl& Child) { Child.ParentFontChanged(); });
 }
 
 void TControl::SetCursor(TCursor Value) {
@@ -380,8 +398,7 @@ void TControl::SetShowHint(bool Value) {
   FParentShowHint = false;
   if (Value == FShowHint) return;
   FShowHint = Value;
-  if (auto* self = dynamic_cast<TWinControl*>(this))
-    for (int i = 0; i < self->ControlCount(); ++i) self->Controls(i)->ParentShowHintChanged();
+  ForEachChild([](TControl& Child) { Child.ParentShowHintChanged(); });
 }
 
 void TControl::SetParentShowHint(bool Value) {
@@ -393,8 +410,22 @@ void TControl::SetParentShowHint(bool Value) {
 void TControl::ParentShowHintChanged() {
   if (!FParentShowHint || !FParent) return;
   FShowHint = FParent->FShowHint;
-  if (auto* self = dynamic_cast<TWinControl*>(this))
-    for (int i = 0; i < self->ControlCount(); ++i) self->Controls(i)->ParentShowHintChanged();
+  ForEachChild([](TControl& Child) { Child.ParentShowHintChanged(); });
+}
+
+void TControl::ForEachChild(const std::function<void(TControl&)>& Proc) {
+  auto* self = dynamic_cast<TWinControl*>(this);
+  if (!self) return;
+  // A snapshot, each child watched from the start: what Proc runs for one
+  // child may free or move others, or this control.
+  std::vector<std::pair<TControl*, TGuard>> children;
+  children.reserve(self->FControls.size());
+  for (TControl* c : self->FControls) children.emplace_back(c, TGuard(this, c));
+  for (auto& [child, guard] : children) {
+    if (guard.SenderGone()) return;
+    if (guard.TargetGone() || child->FParent != this) continue;
+    Proc(*child);
+  }
 }
 
 void TControl::SetText(const std::string& Value) {
@@ -497,13 +528,19 @@ void TControl::ChangeScale(int M, int D, bool IsDpiChange) {
   // The bounds before scaling: the scaled constraints may already move a
   // control held at one of its limits, which must not be scaled twice.
   const int oldLeft = FLeft, oldTop = FTop, oldWidth = FWidth, oldHeight = FHeight;
+  // The constraints', margins' and font's change handlers may free the control.
+  TGuard guard(this);
   FConstraints->ScaleBy(M, D);
+  if (guard.Gone()) return;
   FMargins->SetMargins(Scale(FMargins->Left(), M, D), Scale(FMargins->Top(), M, D), Scale(FMargins->Right(), M, D),
                        Scale(FMargins->Bottom(), M, D));
+  if (guard.Gone()) return;
   // A font taken from the parent is scaled with the parent's.
   if (!FParentFont) {
     if (IsDpiChange) FFont->SetPixelsPerInch(Scale(FFont->PixelsPerInch(), M, D));
+    if (guard.Gone()) return;
     FFont->SetHeight(Scale(FFont->Height(), M, D));
+    if (guard.Gone()) return;
   }
   // A control without a parent (a form on the screen) keeps its place and
   // only changes size.

@@ -4,6 +4,7 @@
 // when the form composes its frame, and receives the mouse. Windowed
 // controls (TWinControl) add children and the keyboard.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -208,6 +209,10 @@ class TControl : public TComponent {
   void RequestAlign();
   // Where the control stands relative to its parent's edges, for anchoring.
   void CaptureAnchors();
+  // Calls Proc for each child of a windowed control in z-order, passing
+  // over those an earlier call freed or moved away; stops when this
+  // control goes.
+  void ForEachChild(const std::function<void(TControl&)>& Proc);
 
  private:
   friend class TMargins;

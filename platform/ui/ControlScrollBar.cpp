@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
 #include "platform/ui/ScrollingWinControl.h"
 
 const TClassInfo& TControlScrollBar::StaticClass() {
@@ -33,8 +34,10 @@ void TControlScrollBar::Assign(const TPersistent* Source) {
     FButtonSize = b->FButtonSize;
     FSize = b->FSize;
     FTracking = b->FTracking;
+    // The control's new layout may run handlers that free it, and the bar with it.
+    const TGuard guard(this);
     Changed(resized);
-    SetPosition(b->FPosition);
+    if (!guard.Gone()) SetPosition(b->FPosition);
     return;
   }
   inherited::Assign(Source);

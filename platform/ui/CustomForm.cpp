@@ -5,6 +5,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/FormReader.h"
+#include "platform/core/Guard.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/ApplicationHints.h"
 #include "platform/ui/ApplicationUI.h"
@@ -157,9 +158,9 @@ void TCustomForm::AfterConstruction() {
     RegisterUIClasses();
     ReadComponentFromText(FStoredLayout, this);
   }
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   DoCreate();
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   if (FShowAfterConstruction) {
     FShowAfterConstruction = false;
     Show();
@@ -180,9 +181,9 @@ void TCustomForm::GetChildren(const std::function<void(TComponent*)>& Proc, TCom
 }
 
 void TCustomForm::Release() {
-  std::weak_ptr<const void> life = LifeToken();
-  Application().Post([this, life] {
-    if (!life.expired()) delete this;
+  // Whoever frees the form before the loop gets there has done the job.
+  Application().Post([this, guard = TGuard(this)] {
+    if (!guard.Gone()) delete this;
   });
 }
 
@@ -226,10 +227,14 @@ void TCustomForm::SetFormStyle(TFormStyle Value) {
   if (!FWindow) return;
   // Whether a window is a popup is fixed when the host creates it.
   const bool visible = FVisible;
+  // The new window's resolution and activation reach the form's handlers.
+  const TGuard guard(this);
   DestroyHostWindow();
   CreateHostWindow();
+  if (guard.Gone() || !FWindow) return;
   if (visible) {
     FWindow->Show(Value != TFormStyle::fsPopup);
+    if (guard.Gone() || !FWindow) return;
     FDirty = {0, 0, FWidth, FHeight};
     PaintPending();
   }
@@ -266,15 +271,16 @@ void TCustomForm::TextChanged() {
 }
 
 void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (life.expired() || !FWindow || Parent() || FFromHost) return;
+  if (guard.Gone() || !FWindow || Parent() || FFromHost) return;
   if (FWindow->Bounds() != BoundsRect()) FWindow->SetBounds(BoundsRect());
 }
 
 void TCustomForm::ConstraintsChanged() {
+  TGuard guard(this);
   inherited::ConstraintsChanged();
-  UpdateHostLimits();
+  if (!guard.Gone()) UpdateHostLimits();
 }
 
 void TCustomForm::WMGetMinMaxInfo(TMinMaxInfo& Info) {
@@ -285,7 +291,9 @@ void TCustomForm::WMGetMinMaxInfo(TMinMaxInfo& Info) {
 void TCustomForm::UpdateHostLimits() {
   if (!FWindow) return;
   TMinMaxInfo info{};
+  TGuard guard(this);
   WMGetMinMaxInfo(info);
+  if (guard.Gone() || !FWindow) return;
   FWindow->SetMinimumSize(info.MinTrackSize.X, info.MinTrackSize.Y);
 }
 
@@ -310,10 +318,14 @@ void TCustomForm::CreateHostWindow() {
                           FBorderStyle != TFormBorderStyle::bsSizeToolWin;
   FWindow = Host().CreateWindow(*this, options);
   FWindow->SetOpacity(FAlphaBlend ? FAlphaBlendValue : 255);
+  // The limits and the state reach the form's handlers.
+  TGuard guard(this);
   UpdateHostLimits();
+  if (guard.Gone() || !FWindow) return;
   FShownCursor = TCursor::crDefault;
   FWindow->SetCursor(FShownCursor);
   if (FWindowState != TWindowState::wsNormal) FWindow->SetState(HostState(FWindowState));
+  if (guard.Gone() || !FWindow) return;
   // The form was laid out for its own resolution; the window's may differ.
   const int ppi = FWindow->PixelsPerInch();
   if (ppi > 0 && ppi != FPixelsPerInch) HostDpiChanged(ppi);
@@ -380,46 +392,52 @@ void TCustomForm::SetVisible(bool Value) {
     return;
   }
   if (Value == FVisible) return;
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   if (Value) {
     if (!FConstructed) {
       AfterConstruction();
-      if (life.expired() || FVisible) return;
+      if (guard.Gone() || FVisible) return;
     }
     ApplyPosition();
+    if (guard.Gone() || FVisible) return;
     FVisible = true;
     HandleNeeded();
-    if (life.expired()) return;
+    if (guard.Gone()) return;
     if (!FWindow) CreateHostWindow();
+    if (guard.Gone()) return;
     try {
       DoShow();
     } catch (...) {
       // The window was never shown: the form is not visible either.
-      if (!life.expired()) FVisible = false;
+      if (!guard.Gone()) FVisible = false;
       throw;
     }
-    if (life.expired() || !FVisible || !FWindow) return;
+    if (guard.Gone() || !FVisible || !FWindow) return;
     FWindow->Show(FFormStyle != TFormStyle::fsPopup);
-    if (life.expired() || !FVisible || !FWindow) return;
+    if (guard.Gone() || !FVisible || !FWindow) return;
     FDirty = {0, 0, FWidth, FHeight};
     PaintPending();
-    if (life.expired()) return;
+    if (guard.Gone()) return;
     VisibleChanged();
   } else {
     FSystemMenu->CloseUp();
     DoHide();
-    if (life.expired()) return;
+    if (guard.Gone()) return;
     ReleaseCapture();
     SetMouseControl(nullptr);
-    if (life.expired()) return;
+    if (guard.Gone()) return;
     FVisible = false;
+    // Hiding the window takes the activation away, whose handler runs now.
     if (FWindow) FWindow->Hide();
+    if (guard.Gone()) return;
     VisibleChanged();
   }
 }
 
 void TCustomForm::Show() {
+  const TGuard guard(this);
   SetVisible(true);
+  if (guard.Gone()) return;
   if (FVisible && FWindow && FFormStyle != TFormStyle::fsPopup && !FActive) FWindow->Activate();
 }
 
@@ -447,11 +465,11 @@ void TCustomForm::Close() {
     FModalResult = mrCancel;
     return;
   }
-  std::weak_ptr<const void> life = LifeToken();
-  if (!CloseQuery() || life.expired()) return;
+  TGuard guard(this);
+  if (!CloseQuery() || guard.Gone()) return;
   TCloseAction action = TCloseAction::caHide;
   DoClose(action);
-  if (life.expired() || action == TCloseAction::caNone) return;
+  if (guard.Gone() || action == TCloseAction::caNone) return;
   if (MainForm() == this) {
     Application().Terminate();
     return;
@@ -473,27 +491,30 @@ void TCustomForm::Close() {
 
 TModalResult TCustomForm::ShowModal() {
   if (FVisible || FModal || Parent()) throw EInvalidOperation("Cannot make a visible window modal");
-  std::weak_ptr<const void> life = LifeToken();
-  // The other windows take no input while this one is up.
-  std::vector<TObjectRef<TCustomForm>> blocked;
+  TGuard guard(this);
+  // The other windows take no input while this one is up; any of them may
+  // be freed while it is.
+  std::vector<std::pair<TCustomForm*, TGuard>> blocked;
   for (int i = 0; i < Screen().FormCount(); ++i)
     if (TCustomForm* f = Screen().Forms(i); f != this && !f->Parent()) {
       ++f->FInputBlocked;
-      blocked.emplace_back(f);
+      blocked.emplace_back(f, TGuard(f));
     }
-  TObjectRef<TCustomForm> previous(Screen().ActiveForm());
+  TCustomForm* previous = Screen().ActiveForm();
+  const TGuard previousGuard(previous);
   auto restore = [&] {
-    for (auto& ref : blocked)
-      if (TCustomForm* f = ref.Get()) --f->FInputBlocked;
+    for (auto& [f, fGuard] : blocked)
+      if (!fGuard.Gone()) --f->FInputBlocked;
     // Also when this form was freed in its loop: its window took the
     // activation with it.
-    if (TCustomForm* p = previous.Get(); p && p->FVisible && p->FWindow && p != this) p->FWindow->Activate();
+    if (previous && !previousGuard.Gone() && previous->FVisible && previous->FWindow && previous != this)
+      previous->FWindow->Activate();
   };
   FModal = true;
   FModalResult = mrNone;
   try {
     Show();
-    while (!life.expired()) {
+    while (!guard.Gone()) {
       if (Application().Terminated() && FModalResult == mrNone) FModalResult = mrCancel;
       if (FModalResult != mrNone) {
         if (CloseModal()) break;
@@ -505,13 +526,13 @@ TModalResult TCustomForm::ShowModal() {
     restore();
     // The form goes as it does when its loop ends, rather than staying up
     // without being modal (and unable to be shown modally again).
-    if (!life.expired()) {
+    if (!guard.Gone()) {
       FModal = false;
       Hide();
     }
     throw;
   }
-  if (life.expired()) {
+  if (guard.Gone()) {
     restore();
     return mrCancel;
   }
@@ -524,16 +545,16 @@ TModalResult TCustomForm::ShowModal() {
 
 bool TCustomForm::CloseModal() {
   if (Application().Terminated()) return true;
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   const bool canClose = CloseQuery();
-  if (life.expired()) return true;
+  if (guard.Gone()) return true;
   if (!canClose) {
     FModalResult = mrNone;
     return false;
   }
   TCloseAction action = TCloseAction::caHide;
   DoClose(action);
-  if (life.expired()) return true;
+  if (guard.Gone()) return true;
   if (action == TCloseAction::caNone) {
     FModalResult = mrNone;
     return false;
@@ -571,10 +592,10 @@ THitArea TCustomForm::HitTest(int X, int Y) { return FCustomTitleBar->HitTest(X,
 
 void TCustomForm::WMActivate(bool AActive) {
   FActive = AActive;
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   if (AActive) {
     Screen().SetActiveForm(this);
-    if (life.expired()) return;
+    if (guard.Gone()) return;
     // The first activation gives the keyboard to the first control in tab
     // order, unless one was chosen already.
     if (!FWasActivated) {
@@ -586,12 +607,12 @@ void TCustomForm::WMActivate(bool AActive) {
       // layout) passes it on.
       if (!target || !target->CanFocus()) target = FindNextControl(nullptr, true, true, false);
       if (target) SetActiveControl(target);
-      if (life.expired()) return;
+      if (guard.Gone()) return;
     }
     if (OnActivate) OnActivate(this);
   } else {
     if (Screen().ActiveForm() == this) Screen().SetActiveForm(nullptr);
-    if (life.expired()) return;
+    if (guard.Gone()) return;
     if (OnDeactivate) OnDeactivate(this);
   }
 }
@@ -617,30 +638,32 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
   // Focus leaves the old control and every container of it that does not
   // also hold the new one, innermost first; then it enters the new one's
   // containers from the outside in.
-  std::vector<TObjectRef<TWinControl>> exits;
+  // Each handler may free any of the controls, or the form.
+  std::vector<std::pair<TWinControl*, TGuard>> exits;
   for (TWinControl* c = old; c && c != this && !(Control && c->ContainsControl(Control)); c = c->Parent())
-    exits.emplace_back(c);
-  std::vector<TObjectRef<TWinControl>> enters;
+    exits.emplace_back(c, TGuard(this, c));
+  std::vector<std::pair<TWinControl*, TGuard>> enters;
   for (TWinControl* c = Control; c && c != this && !(old && c->ContainsControl(old)); c = c->Parent())
-    enters.insert(enters.begin(), TObjectRef<TWinControl>(c));
-  std::weak_ptr<const void> life = LifeToken();
-  TObjectRef<TWinControl> target(Control);
-  TObjectRef<TWinControl> previous(old);
-  for (auto& ref : exits) {
+    enters.emplace(enters.begin(), c, TGuard(this, c));
+  const TGuard previous(old);
+  const TGuard target(Control);
+  // A handler that moved the focus elsewhere has had its own enter and
+  // exit; one that freed the new control leaves the focus nowhere.
+  auto movedOn = [&] { return FActiveControl.Get() != (target.Gone() ? nullptr : Control); };
+  for (auto& [c, guard] : exits) {
     try {
-      if (TWinControl* c = ref.Get()) c->DoExit();
+      if (!guard.Gone()) c->DoExit();
     } catch (...) {
       // An exit handler that fails (a field refusing its entry) stops the
       // move: the focus stays where it was.
-      if (!life.expired() && FActiveControl.Get() == target.Get()) FActiveControl = previous.Get();
+      if (!guard.SenderGone() && !movedOn()) FActiveControl = previous.Gone() ? nullptr : old;
       throw;
     }
-    // A handler that moved the focus elsewhere has had its own enter and exit.
-    if (life.expired() || FActiveControl.Get() != target.Get()) return;
+    if (guard.SenderGone() || movedOn()) return;
   }
-  for (auto& ref : enters) {
-    if (TWinControl* c = ref.Get()) c->DoEnter();
-    if (life.expired() || FActiveControl.Get() != target.Get()) return;
+  for (auto& [c, guard] : enters) {
+    if (!guard.Gone()) c->DoEnter();
+    if (guard.SenderGone() || movedOn()) return;
   }
   Screen().ActiveControlChanged(this);
 }
@@ -657,12 +680,12 @@ void TCustomForm::ControlRemoving(TControl* Control) {
 void TCustomForm::ControlHidden(TControl* Control) {
   auto* container = dynamic_cast<TWinControl*>(Control);
   auto inside = [&](TControl* c) { return c && (c == Control || (container && container->ContainsControl(c))); };
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   if (inside(FCaptureControl.Get())) ReleaseCapture();
   if (inside(FClickControl.Get())) FClickControl = nullptr;
   if (inside(FMouseControl.Get())) {
     SetMouseControl(nullptr);
-    if (life.expired()) return;
+    if (guard.Gone()) return;
   }
   if (inside(FActiveControl.Get())) {
     if (FEnterPending) {
@@ -687,9 +710,8 @@ void TCustomForm::InvalidateRect(const TRect& Rect) {
 void TCustomForm::SchedulePaint() {
   if (FPaintPosted || !ShowingTopLevel()) return;
   FPaintPosted = true;
-  std::weak_ptr<const void> life = LifeToken();
-  Application().Post([this, life] {
-    if (life.expired()) return;
+  Application().Post([this, guard = TGuard(this)] {
+    if (guard.Gone()) return;
     FPaintPosted = false;
     PaintPending();
   });
@@ -736,13 +758,14 @@ void TCustomForm::SetMouseControl(TControl* Control) {
   TControl* old = FMouseControl.Get();
   if (Control == old) return;
   FMouseControl = Control;
-  std::weak_ptr<const void> life = LifeToken();
+  const TGuard guard(this, Control);
   if (old) {
     old->MouseLeave();
-    if (life.expired()) return;
+    if (guard.SenderGone()) return;
   }
-  // The leave handler may have removed the control the mouse went to.
-  if (Control && FMouseControl.Get() == Control) Control->MouseEnter();
+  // The leave handler may have freed the control the mouse went to, or
+  // moved the mouse on.
+  if (Control && !guard.TargetGone() && FMouseControl.Get() == Control) Control->MouseEnter();
 }
 
 void TCustomForm::ReleaseCapture() {
@@ -774,37 +797,40 @@ void TCustomForm::ApplyCursor(TCursor Cursor) {
 
 void TCustomForm::HostMouseMove(int X, int Y, TShiftState Shift) {
   if (!AcceptsInput()) return;
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   TControl* capture = FCaptureControl.Get();
   // While a control holds the capture the mouse belongs to it: no other
   // control is entered until the button is released.
   if (!capture) {
     SetMouseControl(TargetAt({X, Y}));
-    if (life.expired()) return;
+    if (guard.Gone()) return;
   }
   TControl* target = capture ? capture : FMouseControl.Get();
   if (target) {
     const TPoint p = target->ParentToClient({X, Y}, this);
     target->MouseMove(Shift, p.X, p.Y);
-    if (life.expired()) return;
+    if (guard.Gone()) return;
   }
   // Hints follow the control under the mouse, or the one holding it.
   ApplicationHints().MouseMoved(FCaptureControl.Get() ? FCaptureControl.Get() : FMouseControl.Get(),
                                 ClientToScreen({X, Y}));
+  if (guard.Gone()) return;
   UpdateCursor();
 }
 
 void TCustomForm::HostMouseDown(TMouseButton Button, int X, int Y, TShiftState Shift, int Clicks) {
+  // The program's hint window may run code of its own as it closes.
+  TGuard guard(this);
   // A press ends any hint.
   ApplicationHints().CancelHint();
+  if (guard.Gone()) return;
   // A press outside an open window menu only closes the menu.
   if (TSystemMenu::DismissOpenMenu(this)) return;
   if (!AcceptsInput()) return;
-  std::weak_ptr<const void> life = LifeToken();
   TControl* target = FCaptureControl.Get();
   if (!target) {
     SetMouseControl(TargetAt({X, Y}));
-    if (life.expired()) return;
+    if (guard.Gone()) return;
     target = FMouseControl.Get();
   }
   if (!target) return;
@@ -829,19 +855,19 @@ void TCustomForm::HostMouseDown(TMouseButton Button, int X, int Y, TShiftState S
   // A double click's second release is not another click.
   if (Button == TMouseButton::mbLeft)
     FClickControl = !dbl && style.Contains(TControlStyleFlag::csClickEvents) ? target : nullptr;
-  TObjectRef<TControl> ref(target);
   const TPoint p = target->ParentToClient({X, Y}, this);
   if (dbl) {
+    const TGuard targetGuard(this, target);
     target->DblClick();
-    if (life.expired() || !ref) return;
+    if (targetGuard.Gone()) return;
   }
   target->MouseDown(Button, Shift, p.X, p.Y);
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   UpdateCursor();
 }
 
 void TCustomForm::HostMouseUp(TMouseButton Button, int X, int Y, TShiftState Shift) {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   TControl* target = FCaptureControl.Get();
   if (target && Button == FCaptureButton) ReleaseCapture();
   if (!AcceptsInput()) {
@@ -851,47 +877,50 @@ void TCustomForm::HostMouseUp(TMouseButton Button, int X, int Y, TShiftState Shi
     return;
   }
   if (!target) target = TargetAt({X, Y});
-  TObjectRef<TControl> ref(target);
   if (target) {
+    const TGuard targetGuard(this, target);
     const TPoint p = target->ParentToClient({X, Y}, this);
     const bool click = Button == TMouseButton::mbLeft && FClickControl.Get() == target &&
                        TRect{0, 0, target->Width(), target->Height()}.Contains(p);
     if (Button == TMouseButton::mbLeft) FClickControl = nullptr;
     if (click) {
       target->Click();
-      if (life.expired()) return;
+      if (targetGuard.SenderGone()) return;
     }
-    if (ref) {
-      ref->MouseUp(Button, Shift, p.X, p.Y);
-      if (life.expired()) return;
+    // A click handler that freed the control leaves no release to report.
+    if (!targetGuard.TargetGone()) {
+      target->MouseUp(Button, Shift, p.X, p.Y);
+      if (guard.Gone()) return;
     }
   }
   // With the capture gone the mouse may be over another control, or
   // outside the window, by now.
   if (!FCaptureControl.Get()) {
     SetMouseControl(TargetAt({X, Y}));
-    if (life.expired()) return;
+    if (guard.Gone()) return;
   }
   UpdateCursor();
 }
 
 void TCustomForm::HostMouseWheel(int Delta, int X, int Y, TShiftState Shift) {
   if (!AcceptsInput()) return;
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   TControl* target = FCaptureControl.Get();
   if (!target) target = TargetAt({X, Y});
   const TPoint screen = ClientToScreen({X, Y});
   // The control under the mouse first, then its parents, until one uses it.
-  for (TObjectRef<TControl> ref(target); ref;) {
-    TControl* c = ref.Get();
-    if (c->DoMouseWheel(Shift, Delta, screen) || life.expired() || !ref) return;
-    ref = TObjectRef<TControl>(c->Parent());
+  for (TControl* c = target; c;) {
+    const TGuard asked(this, c);
+    if (c->DoMouseWheel(Shift, Delta, screen) || asked.Gone()) return;
+    c = c->Parent();
   }
 }
 
 void TCustomForm::HostMouseLeave() {
   if (FCaptureControl.Get()) return;
+  const TGuard guard(this);
   ApplicationHints().MouseLeft();
+  if (guard.Gone()) return;
   SetMouseControl(nullptr);
 }
 
@@ -920,29 +949,30 @@ bool TCustomForm::DialogKey(TKey Key, TShiftState Shift) {
 }
 
 void TCustomForm::HostKeyDown(TKey Key, TShiftState Shift) {
-  // A key ends any hint.
+  // A key ends any hint; the program's hint window may run code of its own
+  // as it closes.
+  TGuard formGuard(this);
   ApplicationHints().CancelHint();
-  if (!AcceptsInput()) return;
+  if (formGuard.Gone() || !AcceptsInput()) return;
   // An open window menu takes every key, and Alt+Space opens it; either
   // way the key goes no further.
   if (FSystemMenu->KeyDown(Key, Shift)) return;
-  std::weak_ptr<const void> life = LifeToken();
   TWinControl* target = KeyTarget();
-  TObjectRef<TWinControl> ref(target);
+  const TGuard guard(this, target);
   if (FKeyPreview && target != this) {
     KeyDown(Key, Shift);
-    if (life.expired() || Key == 0 || !ref) return;
+    if (guard.Gone() || Key == 0) return;
   }
   if (IsNavigationKey(Key)) {
     const bool kept = target->WantsKey(Key, Shift);
-    if (life.expired() || !ref) return;
+    if (guard.Gone()) return;
     if (!kept) {
       const bool used = DialogKey(Key, Shift);
-      if (used || life.expired() || !ref) return;
+      if (used || guard.Gone()) return;
     }
   }
   target->KeyDown(Key, Shift);
-  if (life.expired() || !ref || Key == 0) return;
+  if (guard.Gone() || Key == 0) return;
   // Keys that type a control character arrive as key presses too, as if
   // the host had reported them as text.
   char32_t ch = Key == VK_RETURN   ? U'\r'
@@ -953,37 +983,35 @@ void TCustomForm::HostKeyDown(TKey Key, TShiftState Shift) {
   if (ch == 0) return;
   if (FKeyPreview && target != this) {
     KeyPress(ch);
-    if (life.expired() || !ref || ch == 0) return;
+    if (guard.Gone() || ch == 0) return;
   }
   target->KeyPress(ch);
 }
 
 void TCustomForm::HostKeyUp(TKey Key, TShiftState Shift) {
   if (!AcceptsInput()) return;
-  std::weak_ptr<const void> life = LifeToken();
   TWinControl* target = KeyTarget();
-  TObjectRef<TWinControl> ref(target);
+  const TGuard guard(this, target);
   if (FKeyPreview && target != this) {
     KeyUp(Key, Shift);
-    if (life.expired() || Key == 0 || !ref) return;
+    if (guard.Gone() || Key == 0) return;
   }
   target->KeyUp(Key, Shift);
 }
 
 void TCustomForm::HostTextInput(const std::string& Text) {
   if (!AcceptsInput() || FSystemMenu->IsOpen()) return;
-  std::weak_ptr<const void> life = LifeToken();
   for (char32_t cp : CodePoints(Text)) {
     TWinControl* target = KeyTarget();
-    TObjectRef<TWinControl> ref(target);
+    const TGuard guard(this, target);
     char32_t ch = cp;
     if (FKeyPreview && target != this) {
       KeyPress(ch);
-      if (life.expired()) return;
-      if (ch == 0 || !ref) continue;
+      if (guard.SenderGone()) return;
+      if (ch == 0 || guard.TargetGone()) continue;
     }
     target->KeyPress(ch);
-    if (life.expired()) return;
+    if (guard.SenderGone()) return;
   }
 }
 
@@ -992,21 +1020,22 @@ void TCustomForm::HostTextInput(const std::string& Text) {
 void TCustomForm::HostResized(int Width, int Height) {
   // The limits are asked at each resize, so that a form can change them
   // from one moment to the next.
+  TGuard guard(this);
   TMinMaxInfo info{};
   WMGetMinMaxInfo(info);
+  if (guard.Gone()) return;
   int w = std::max(Width, info.MinTrackSize.X);
   int h = std::max(Height, info.MinTrackSize.Y);
   if (info.MaxTrackSize.X > 0) w = std::min(w, info.MaxTrackSize.X);
   if (info.MaxTrackSize.Y > 0) h = std::min(h, info.MaxTrackSize.Y);
-  std::weak_ptr<const void> life = LifeToken();
   FFromHost = true;
   try {
     SetBounds(FLeft, FTop, w, h);
   } catch (...) {
-    if (!life.expired()) FFromHost = false;
+    if (!guard.Gone()) FFromHost = false;
     throw;
   }
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   FFromHost = false;
   // A size the form would not take goes back to the window.
   if (FWindow && (w != Width || h != Height || FWidth != Width || FHeight != Height)) FWindow->SetBounds(BoundsRect());
@@ -1014,15 +1043,15 @@ void TCustomForm::HostResized(int Width, int Height) {
 
 void TCustomForm::HostMoved(int X, int Y) {
   if (X == FLeft && Y == FTop) return;
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   FFromHost = true;
   try {
     SetBounds(X, Y, FWidth, FHeight);
   } catch (...) {
-    if (!life.expired()) FFromHost = false;
+    if (!guard.Gone()) FFromHost = false;
     throw;
   }
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   FFromHost = false;
   WMMove();
 }
@@ -1030,13 +1059,16 @@ void TCustomForm::HostMoved(int X, int Y) {
 void TCustomForm::HostActivated(bool AActive) {
   // Popups never hold the activation.
   if (FFormStyle == TFormStyle::fsPopup || AActive == FActive) return;
+  // The program's hint window and the window menu run code of their own as
+  // they close.
+  TGuard guard(this);
   // A hint does not outlive the activation of its form.
   if (!AActive) ApplicationHints().CancelHint();
   // The window menu closes with the activation, as a click elsewhere closes it.
   if (!AActive) FSystemMenu->CloseUp();
-  std::weak_ptr<const void> life = LifeToken();
+  if (guard.Gone()) return;
   WMActivate(AActive);
-  if (!life.expired()) TitleBarChanged();
+  if (!guard.Gone()) TitleBarChanged();
 }
 
 void TCustomForm::HostStateChanged(THostWindowState State) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
 #include "platform/graphics/Canvas.h"
 
 const TClassInfo& THintWindow::StaticClass() {
@@ -42,8 +43,11 @@ TRect THintWindow::CalcHintRect(int MaxWidth, const std::string& Hint) {
 }
 
 void THintWindow::ActivateHint(const TRect& Rect, const std::string& Hint) {
+  // A hint window class of the program's may react to its caption and size.
+  const TGuard guard(this);
   SetCaption(Hint);
   SetBoundsRect(Rect);
+  if (guard.Gone()) return;
   if (!Visible())
     Show();
   else

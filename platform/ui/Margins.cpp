@@ -1,6 +1,7 @@
 #include "platform/ui/Margins.h"
 
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
 #include "platform/ui/Control.h"
 
 const TClassInfo& TMargins::StaticClass() {
@@ -33,6 +34,8 @@ void TMargins::Assign(const TPersistent* Source) {
 }
 
 void TMargins::Changed() {
+  // The control's new layout may run handlers that free it, and this with it.
+  TGuard guard(this);
   if (FControl) FControl->MarginsChanged();
-  if (OnChange) OnChange(this);
+  if (!guard.Gone() && OnChange) OnChange(this);
 }

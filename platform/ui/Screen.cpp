@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
 #include "platform/graphics/Fonts.h"
 #include "platform/ui/CustomForm.h"
 
@@ -93,9 +96,10 @@ TWinControl* TScreen::ActiveControl() const { return FActiveForm ? FActiveForm->
 
 void TScreen::NotifyColorizationChanged() {
   // A handler may create or free forms; walk a copy and skip the ones gone.
-  std::vector<TObjectRef<TCustomForm>> forms(FForms.begin(), FForms.end());
-  for (auto& ref : forms)
-    if (TCustomForm* form = ref.Get()) form->ColorizationChanged();
+  std::vector<std::pair<TCustomForm*, TGuard>> forms;
+  for (TCustomForm* form : FForms) forms.emplace_back(form, TGuard(form));
+  for (auto& [form, guard] : forms)
+    if (!guard.Gone()) form->ColorizationChanged();
 }
 
 void TScreen::AddForm(TCustomForm* Form) { FForms.push_back(Form); }

@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollBox.h"
 
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
 #include "platform/graphics/Canvas.h"
 
 const TClassInfo& TScrollBox::StaticClass() {
@@ -19,9 +20,13 @@ TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner) {
 void TScrollBox::SetBorderStyle(TBorderStyle Value) {
   if (Value == FBorderStyle) return;
   FBorderStyle = Value;
-  // The client area grew or shrank by the frame.
+  // The client area grew or shrank by the frame; the children's resize
+  // handlers run in the new layout.
+  const TGuard guard(this);
   UpdateScrollBars();
+  if (guard.Gone()) return;
   Realign();
+  if (guard.Gone()) return;
   Invalidate();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Frame3D.h"
 
@@ -200,16 +201,16 @@ void TScrollingWinControl::UpdateScrollBars() {
   if (FUpdating || FAligningChildren || FMovingChildren > 0 || HasState(TComponentStateFlag::csLoading) ||
       HasState(TComponentStateFlag::csDestroying))
     return;
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   FUpdating = true;
   int change;
   try {
     change = Recalc();
   } catch (...) {
-    if (!life.expired()) FUpdating = false;
+    if (!guard.Gone()) FUpdating = false;
     throw;
   }
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   FUpdating = false;
   if (change == NoChange) return;
   Invalidate();
@@ -218,9 +219,9 @@ void TScrollingWinControl::UpdateScrollBars() {
 
 void TScrollingWinControl::ScrollBarChanged(bool Resized) {
   if (HasState(TComponentStateFlag::csLoading)) return;
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   UpdateScrollBars();
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   Invalidate();
   // A thicker or thinner bar changes the client area even when no bar came
   // or went and no position moved, so the aligned children follow it.
@@ -233,23 +234,23 @@ void TScrollingWinControl::AlignControls(TRect& Rect) {
     inherited::AlignControls(Rect);
     return;
   }
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   FAligningChildren = true;
   try {
     // Laying the children out may bring a bar or take one away, which
     // changes the client area; a few rounds settle it.
     for (int round = 0; round < 3; ++round) {
       inherited::AlignControls(Rect);
-      if (life.expired()) return;
+      if (guard.Gone()) return;
       const int change = Recalc();
-      if (life.expired()) return;
+      if (guard.Gone()) return;
       if (change != NoChange) Invalidate();
       if (change != LayoutChanged) break;
       Rect = GetClientRect();
       AdjustClientRect(Rect);
     }
   } catch (...) {
-    if (!life.expired()) FAligningChildren = false;
+    if (!guard.Gone()) FAligningChildren = false;
     throw;
   }
   FAligningChildren = false;
@@ -261,34 +262,32 @@ void TScrollingWinControl::ChildChanged(TControl* Child) { UpdateScrollBars(); }
 
 void TScrollingWinControl::MoveChildren(int DX, int DY) {
   if (DX == 0 && DY == 0) return;
-  std::weak_ptr<const void> life = LifeToken();
-  std::vector<TObjectRef<TControl>> children;
-  for (int i = 0; i < ControlCount(); ++i) children.emplace_back(Controls(i));
+  TGuard guard(this);
   // One layout pass at the end for the aligned children, which follow the
   // positions through AdjustClientRect.
   ++FMovingChildren;
   DisableAlign();
   try {
-    for (auto& ref : children)
-      if (TControl* c = ref.Get(); c && c->Parent() == this)
-        c->SetBounds(c->Left() + DX, c->Top() + DY, c->Width(), c->Height());
+    ForEachChild([&](TControl& Child) {
+      Child.SetBounds(Child.Left() + DX, Child.Top() + DY, Child.Width(), Child.Height());
+    });
   } catch (...) {
-    if (!life.expired()) {
+    if (!guard.Gone()) {
       --FMovingChildren;
       EnableAlign();
     }
     throw;
   }
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   --FMovingChildren;
   EnableAlign();
 }
 
 void TScrollingWinControl::ScrollBy(int DX, int DY) {
   if (DX == 0 && DY == 0) return;
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   MoveChildren(DX, DY);
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   Invalidate();
   UpdateScrollBars();
 }
@@ -303,12 +302,12 @@ void TScrollingWinControl::SetScrollPosition(TControlScrollBar& Bar, int Value) 
   if (Value == Bar.FPosition) return;
   const int delta = Bar.FPosition - Value;
   Bar.FPosition = Value;
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   if (IsHorizontal(Bar))
     MoveChildren(delta, 0);
   else
     MoveChildren(0, delta);
-  if (!life.expired()) Invalidate();
+  if (!guard.Gone()) Invalidate();
 }
 
 void TScrollingWinControl::StepPosition(TControlScrollBar& Bar, int64_t Delta) {
@@ -329,9 +328,9 @@ void TScrollingWinControl::ScrollInView(TControl* AControl) {
     else if (High > ClientHigh)
       Bar.SetPosition(Bar.Position() + std::min(High - ClientHigh, Low - ClientLow));
   };
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   bring(*FHorzScrollBar, rect.Left, rect.Right, client.Left, client.Right);
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   bring(*FVertScrollBar, rect.Top, rect.Bottom, client.Top, client.Bottom);
 }
 
@@ -366,9 +365,9 @@ void TScrollingWinControl::PaintBar(TCanvas& Canvas, const TControlScrollBar& Ba
 // ---- Mouse ---------------------------------------------------------------------------
 
 void TScrollingWinControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   inherited::MouseDown(Button, Shift, X, Y);
-  if (life.expired() || Button != TMouseButton::mbLeft) return;
+  if (guard.Gone() || Button != TMouseButton::mbLeft) return;
   for (TControlScrollBar* bar : {FVertScrollBar.get(), FHorzScrollBar.get()}) {
     if (!bar->FShown) continue;
     const TBarParts p = Parts(*bar);
@@ -394,9 +393,9 @@ void TScrollingWinControl::MouseDown(TMouseButton Button, TShiftState Shift, int
 }
 
 void TScrollingWinControl::MouseMove(TShiftState Shift, int X, int Y) {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   inherited::MouseMove(Shift, X, Y);
-  if (life.expired() || !FDragBar) return;
+  if (guard.Gone() || !FDragBar) return;
   TControlScrollBar& bar = *FDragBar;
   const TBarParts p = Parts(bar);
   const bool horz = IsHorizontal(bar);
@@ -422,15 +421,18 @@ void TScrollingWinControl::MouseUp(TMouseButton Button, TShiftState Shift, int X
   if (FDragBar && Button == TMouseButton::mbLeft) {
     TControlScrollBar& bar = *FDragBar;
     FDragBar = nullptr;
+    // Moving the children may run their parent's layout and its handlers.
+    TGuard guard(this);
     if (!bar.FTracking) bar.SetPosition(FDragPosition);
+    if (guard.Gone()) return;
     Invalidate();
   }
   inherited::MouseUp(Button, Shift, X, Y);
 }
 
 bool TScrollingWinControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
-  std::weak_ptr<const void> life = LifeToken();
-  if (inherited::DoMouseWheel(Shift, WheelDelta, MousePos) || life.expired()) return true;
+  TGuard guard(this);
+  if (inherited::DoMouseWheel(Shift, WheelDelta, MousePos) || guard.Gone()) return true;
   TControlScrollBar& bar = Shift.Contains(TShiftStateFlag::ssShift) ? *FHorzScrollBar : *FVertScrollBar;
   // Without a bar on show the wheel goes on to the parent.
   if (!bar.FShown) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Control.h"
 
@@ -85,6 +86,8 @@ void TSizeConstraints::Assign(const TPersistent* Source) {
 }
 
 void TSizeConstraints::Changed() {
+  // The control's new layout may run handlers that free it, and this with it.
+  TGuard guard(this);
   if (FControl) FControl->ConstraintsChanged();
-  if (OnChange) OnChange(this);
+  if (!guard.Gone() && OnChange) OnChange(this);
 }

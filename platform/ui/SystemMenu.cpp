@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Application.h"
+#include "platform/core/Guard.h"
 #include "platform/ui/CustomForm.h"
 #include "platform/ui/SystemMenuPopup.h"
 #include "platform/ui/TitleBar.h"
@@ -130,10 +131,9 @@ void TSystemMenu::Choose(const TSystemMenuItem& Item) {
   // that frees the form frees the menu's window with it, which must not
   // happen while that window is still reporting the click.
   TCustomForm* form = &FForm;
-  std::weak_ptr<const void> life = form->LifeToken();
   const unsigned command = Item.Command;
-  Application().Post([form, life, command] {
-    if (!life.expired()) form->PerformSysCommand(command);
+  Application().Post([form, guard = TGuard(form), command] {
+    if (!guard.Gone()) form->PerformSysCommand(command);
   });
 }
 

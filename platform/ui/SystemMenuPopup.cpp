@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Screen.h"
 
@@ -144,18 +145,18 @@ void TSystemMenuPopup::PaintControl(TCanvas& Canvas) {
 }
 
 void TSystemMenuPopup::MouseMove(TShiftState Shift, int X, int Y) {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   inherited::MouseMove(Shift, X, Y);
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   // Only items that can be chosen light up under the mouse.
   const int i = ItemAt({X, Y});
   SetHighlighted(i >= 0 && FItems[static_cast<size_t>(i)].CanChoose() ? i : -1);
 }
 
 void TSystemMenuPopup::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   inherited::MouseUp(Button, Shift, X, Y);
-  if (life.expired() || Button == TMouseButton::mbMiddle) return;
+  if (guard.Gone() || Button == TMouseButton::mbMiddle) return;
   // A release on a separator or a grayed item leaves the menu open.
   const int i = ItemAt({X, Y});
   if (i < 0 || !FItems[static_cast<size_t>(i)].CanChoose()) return;
@@ -164,8 +165,8 @@ void TSystemMenuPopup::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
 }
 
 void TSystemMenuPopup::MouseLeave() {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   inherited::MouseLeave();
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   SetHighlighted(-1);
 }

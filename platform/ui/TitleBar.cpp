@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/CustomForm.h"
 #include "platform/ui/SystemMenu.h"
@@ -181,7 +182,13 @@ void TTitleBar::Changed() {
   if (!FForm || FForm->HasState(TComponentStateFlag::csDestroying)) return;
   TTitleBarPanel* panel = FControl.Get();
   const bool inEffect = InEffect();
-  if (inEffect && panel->Height() != EffectiveHeight()) panel->SetHeight(EffectiveHeight());
+  if (inEffect && panel->Height() != EffectiveHeight()) {
+    // The panel's and the form's resize handlers run here.
+    const TGuard guard(this, panel);
+    panel->SetHeight(EffectiveHeight());
+    if (guard.SenderGone()) return;
+    if (guard.TargetGone()) panel = nullptr;
+  }
   if (!inEffect) {
     FHot = FPressed = TCaptionButton::cbNone;
     FMenuPress = false;

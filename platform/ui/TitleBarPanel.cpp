@@ -1,6 +1,7 @@
 #include "platform/ui/TitleBarPanel.h"
 
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
 #include "platform/ui/CustomForm.h"
 #include "platform/ui/TitleBar.h"
 
@@ -37,29 +38,29 @@ void TTitleBarPanel::Paint() {
 }
 
 void TTitleBarPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   inherited::MouseDown(Button, Shift, X, Y);
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   if (TTitleBar* bar = Bar()) bar->MouseDown(Button, Shift, X, Y);
 }
 
 void TTitleBarPanel::MouseMove(TShiftState Shift, int X, int Y) {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   inherited::MouseMove(Shift, X, Y);
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   if (TTitleBar* bar = Bar()) bar->MouseMove(X, Y);
 }
 
 void TTitleBarPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   inherited::MouseUp(Button, Shift, X, Y);
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   if (TTitleBar* bar = Bar()) bar->MouseUp(Button, X, Y);
 }
 
 void TTitleBarPanel::MouseLeave() {
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   inherited::MouseLeave();
-  if (life.expired()) return;
+  if (guard.Gone()) return;
   if (TTitleBar* bar = Bar()) bar->MouseLeave();
 }

@@ -1,8 +1,11 @@
 #include "platform/ui/WinControl.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/CustomForm.h"
 #include "platform/ui/Margins.h"
@@ -52,7 +55,12 @@ void TWinControl::RemoveControl(TControl* Control) {
   if (auto* w = dynamic_cast<TWinControl*>(Control)) std::erase(FTabList, w);
   Control->FParent = nullptr;
   if (HasState(TComponentStateFlag::csDestroying)) return;
-  if (Control->Align() != TAlign::alNone) Realign();
+  if (Control->Align() != TAlign::alNone) {
+    // The others' resize handlers run in the new layout.
+    TGuard guard(this);
+    Realign();
+    if (guard.Gone()) return;
+  }
   ChildChanged(Control);
 }
 
@@ -119,15 +127,17 @@ void TWinControl::DoAlign() {
   if (FAligning || HasState(TComponentStateFlag::csDestroying)) return;
   FAlignPending = false;
   FAligning = true;
+  // The children's resize handlers run during the pass.
+  const TGuard guard(this);
   try {
     TRect rect = GetClientRect();
     AdjustClientRect(rect);
     AlignControls(rect);
   } catch (...) {
-    FAligning = false;
+    if (!guard.Gone()) FAligning = false;
     throw;
   }
-  FAligning = false;
+  if (!guard.Gone()) FAligning = false;
 }
 
 void TWinControl::AdjustClientRect(TRect& Rect) {}
@@ -135,15 +145,15 @@ void TWinControl::AdjustClientRect(TRect& Rect) {}
 void TWinControl::AlignControls(TRect& Rect) {
   static constexpr TAlign order[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight,
                                      TAlign::alClient};
-  std::weak_ptr<const void> life = LifeToken();
   for (TAlign align : order) {
-    // A copy: a child's resize handler may add or remove controls.
-    std::vector<TControl*> list;
+    // A copy, each child watched from the start: a child's resize handler
+    // may add or free controls, this one included.
+    std::vector<std::pair<TControl*, TGuard>> list;
     for (TControl* c : FControls)
-      if (c->Visible() && c->Align() == align) list.push_back(c);
-    for (TControl* c : list) {
-      if (life.expired()) return;
-      if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
+      if (c->Visible() && c->Align() == align) list.emplace_back(c, TGuard(this, c));
+    for (auto& [c, guard] : list) {
+      if (guard.SenderGone()) return;
+      if (guard.TargetGone() || c->Parent() != this) continue;
       int ml = 0, mt = 0, mr = 0, mb = 0;
       if (c->AlignWithMargins()) {
         ml = c->Margins()->Left();
@@ -152,12 +162,11 @@ void TWinControl::AlignControls(TRect& Rect) {
         mb = c->Margins()->Bottom();
       }
       const TSizeConstraints& k = *c->Constraints();
-      // False when the control's resize handler freed it: it leaves its
-      // place to the others.
-      std::weak_ptr<const void> placedLife = c->LifeToken();
+      // False when a resize handler freed the control: it leaves its place
+      // to the others.
       auto place = [&](int L, int T, int W, int H) {
         c->SetBoundsFromLayout(L, T, W, H);
-        return !placedLife.expired();
+        return !guard.Gone();
       };
       switch (align) {
         case TAlign::alTop:
@@ -184,18 +193,14 @@ void TWinControl::AlignControls(TRect& Rect) {
           place(Rect.Left + ml, Rect.Top + mt, Rect.Width() - ml - mr, Rect.Height() - mt - mb);
           break;
       }
+      if (guard.SenderGone()) return;
     }
   }
   // Controls that are not aligned keep their distances to the edges they
   // are anchored to.
-  std::vector<TControl*> anchored;
-  for (TControl* c : FControls)
-    if (c->Align() == TAlign::alNone) anchored.push_back(c);
-  for (TControl* c : anchored) {
-    if (life.expired()) return;
-    if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
-    c->ApplyAnchors();
-  }
+  ForEachChild([](TControl& Child) {
+    if (Child.Align() == TAlign::alNone) Child.ApplyAnchors();
+  });
 }
 
 // ---- Focus and tab order ----------------------------------------------------------
@@ -299,14 +304,13 @@ bool TWinControl::WantsKey(TKey Key, TShiftState Shift) { return false; }
 bool TWinControl::DialogKey(TKey Key, TShiftState Shift) {
   // A child's handler may free its siblings (or this control): each is
   // asked only while it is still here.
-  std::vector<TObjectRef<TWinControl>> children;
+  std::vector<std::pair<TWinControl*, TGuard>> children;
   for (TControl* c : FControls)
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible() && w->Enabled()) children.emplace_back(w);
-  std::weak_ptr<const void> life = LifeToken();
-  for (auto& ref : children) {
-    if (life.expired()) return true;
-    TWinControl* w = ref.Get();
-    if (w && ContainsControl(w) && w->DialogKey(Key, Shift)) return true;
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible() && w->Enabled())
+      children.emplace_back(w, TGuard(this, w));
+  for (auto& [w, guard] : children) {
+    if (guard.SenderGone()) return true;
+    if (!guard.TargetGone() && ContainsControl(w) && w->DialogKey(Key, Shift)) return true;
   }
   return false;
 }
@@ -316,16 +320,12 @@ bool TWinControl::DialogKey(TKey Key, TShiftState Shift) {
 void TWinControl::HandleNeeded() {
   if (FHandleAllocated) return;
   FHandleAllocated = true;
-  std::weak_ptr<const void> life = LifeToken();
+  TGuard guard(this);
   CreateWnd();
-  if (life.expired()) return;
-  std::vector<TWinControl*> children;
-  for (TControl* c : FControls)
-    if (auto* w = dynamic_cast<TWinControl*>(c)) children.push_back(w);
-  for (TWinControl* w : children) {
-    if (life.expired()) return;
-    if (std::find(FControls.begin(), FControls.end(), w) != FControls.end()) w->HandleNeeded();
-  }
+  if (guard.Gone()) return;
+  ForEachChild([](TControl& Child) {
+    if (auto* w = dynamic_cast<TWinControl*>(&Child)) w->HandleNeeded();
+  });
 }
 
 void TWinControl::CreateWnd() {}
@@ -352,7 +352,7 @@ void TWinControl::PaintTo(TCanvas& Canvas, int X, int Y) {
 }
 
 void TWinControl::PaintOne(TControl& Control, TCanvas& Canvas, TPoint Origin, const TRect& Clip) {
-  TCanvasStateGuard guard(Canvas);
+  TCanvasStateGuard canvasState(Canvas);
   Canvas.SetOrigin(Origin);
   TRect local = Clip;
   local.Offset(-Origin.X, -Origin.Y);
@@ -366,19 +366,22 @@ void TWinControl::PaintOne(TControl& Control, TCanvas& Canvas, TPoint Origin, co
   Canvas.Pen().SetWidth(1);
   Canvas.Pen().SetStyle(TPenStyle::psSolid);
   Control.FPaintCanvas = &Canvas;
-  std::weak_ptr<const void> life = Control.LifeToken();
+  TGuard guard(&Control);
   try {
     Control.PaintControl(Canvas);
   } catch (...) {
-    if (!life.expired()) Control.FPaintCanvas = nullptr;
+    if (!guard.Gone()) Control.FPaintCanvas = nullptr;
     throw;
   }
-  if (!life.expired()) Control.FPaintCanvas = nullptr;
+  if (!guard.Gone()) Control.FPaintCanvas = nullptr;
 }
 
 void TWinControl::PaintTree(TCanvas& Canvas, TPoint Origin, const TRect& Clip) {
   if (Clip.IsEmpty()) return;
+  // A paint handler that frees controls ends the pass for whatever it took.
+  TGuard guard(this);
   PaintOne(*this, Canvas, Origin, Clip);
+  if (guard.Gone()) return;
   TRect childClip = ChildrenClipRect();
   childClip.Offset(Origin.X, Origin.Y);
   childClip = childClip.Intersect(Clip);
@@ -392,6 +395,7 @@ void TWinControl::PaintTree(TCanvas& Canvas, TPoint Origin, const TRect& Clip) {
       w->PaintTree(Canvas, bounds.TopLeft(), visible);
     else
       PaintOne(*c, Canvas, bounds.TopLeft(), visible);
+    if (guard.Gone()) return;
   }
 }
 
@@ -401,14 +405,14 @@ void TWinControl::ChangeScale(int M, int D, bool IsDpiChange) {
   if (M == D || D == 0) return;
   // One layout pass at the end, with every size already scaled, instead of
   // one per child on the way.
+  TGuard guard(this);
   DisableAlign();
   try {
     inherited::ChangeScale(M, D, IsDpiChange);
-    std::vector<TControl*> children = FControls;
-    for (TControl* c : children) c->ChangeScale(M, D, IsDpiChange);
+    if (!guard.Gone()) ForEachChild([&](TControl& Child) { Child.ChangeScale(M, D, IsDpiChange); });
   } catch (...) {
-    EnableAlign();
+    if (!guard.Gone()) EnableAlign();
     throw;
   }
-  EnableAlign();
+  if (!guard.Gone()) EnableAlign();
 }
