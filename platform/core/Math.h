@@ -1,9 +1,11 @@
 #pragma once
 // Rounding as the program uses it everywhere: Round goes to the nearest
-// integer with halves to the even neighbour, Trunc goes toward zero.
+// integer with halves to the even neighbour, Trunc goes toward zero, and
+// MulDiv scales pixels by a ratio.
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 // Nearest integer, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 inline int64_t Round(double Value) {
@@ -17,3 +19,24 @@ inline int64_t Round(double Value) {
 
 // Toward zero.
 inline int64_t Trunc(double Value) { return static_cast<int64_t>(std::trunc(Value)); }
+
+// Value * Numerator / Denominator with the product taken exactly and the
+// quotient rounded to the nearest integer, halves away from zero (3 * 3 / 2
+// -> 5, -3 * 3 / 2 -> -5). Every size, position, margin and distance that
+// follows a change of resolution is scaled by it, so that one value scales
+// to one result wherever it is kept. A zero Denominator leaves Value as it
+// is (there is no ratio to apply); a result beyond int is held at its limit.
+inline int MulDiv(int Value, int Numerator, int Denominator) {
+  if (Denominator == 0) return Value;
+  const int64_t product = int64_t{Value} * Numerator;
+  const bool negative = (product < 0) != (Denominator < 0);
+  // Magnitudes, so that the rounding is the same on both sides of zero.
+  const uint64_t p = product < 0 ? 0 - static_cast<uint64_t>(product) : static_cast<uint64_t>(product);
+  const int64_t denominator = Denominator;
+  const uint64_t d = denominator < 0 ? static_cast<uint64_t>(-denominator) : static_cast<uint64_t>(denominator);
+  // Up when the remainder is at least half the denominator.
+  const uint64_t q = p / d + (p % d >= d - p % d ? 1 : 0);
+  constexpr uint64_t largest = std::numeric_limits<int>::max();
+  if (negative) return q > largest + 1 ? std::numeric_limits<int>::min() : static_cast<int>(-static_cast<int64_t>(q));
+  return q > largest ? std::numeric_limits<int>::max() : static_cast<int>(q);
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Guard.h"
+#include "platform/core/Math.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Screen.h"
@@ -218,5 +219,5 @@ void TApplicationHints::HideWindow() {
 int TApplicationHints::CursorHeight() const {
   // Below the pointer's usual 16-pixel shape with a little room, at the
   // monitor's resolution.
-  return 20 * Screen().MonitorFromPoint(FCursor).PixelsPerInch / 96;
+  return MulDiv(20, Screen().MonitorFromPoint(FCursor).PixelsPerInch, 96);
 }

@@ -65,8 +65,6 @@ TCustomForm* RootForm(const TControl* Control) {
   return dynamic_cast<TCustomForm*>(const_cast<TControl*>(Control));
 }
 
-int Scale(int Value, int M, int D) { return static_cast<int>(Round(static_cast<double>(Value) * M / D)); }
-
 }  // namespace
 
 TControl::TControl(TComponent* AOwner)
@@ -532,27 +530,27 @@ void TControl::ChangeScale(int M, int D, bool IsDpiChange) {
   TGuard guard(this);
   FConstraints->ScaleBy(M, D);
   if (guard.Gone()) return;
-  FMargins->SetMargins(Scale(FMargins->Left(), M, D), Scale(FMargins->Top(), M, D), Scale(FMargins->Right(), M, D),
-                       Scale(FMargins->Bottom(), M, D));
+  FMargins->SetMargins(MulDiv(FMargins->Left(), M, D), MulDiv(FMargins->Top(), M, D), MulDiv(FMargins->Right(), M, D),
+                       MulDiv(FMargins->Bottom(), M, D));
   if (guard.Gone()) return;
   // A font taken from the parent is scaled with the parent's.
   if (!FParentFont) {
-    if (IsDpiChange) FFont->SetPixelsPerInch(Scale(FFont->PixelsPerInch(), M, D));
+    if (IsDpiChange) FFont->SetPixelsPerInch(MulDiv(FFont->PixelsPerInch(), M, D));
     if (guard.Gone()) return;
-    FFont->SetHeight(Scale(FFont->Height(), M, D));
+    FFont->SetHeight(MulDiv(FFont->Height(), M, D));
     if (guard.Gone()) return;
   }
   // A control without a parent (a form on the screen) keeps its place and
   // only changes size.
   if (!FParent) {
-    SetBounds(oldLeft, oldTop, Scale(oldWidth, M, D), Scale(oldHeight, M, D));
+    SetBounds(oldLeft, oldTop, MulDiv(oldWidth, M, D), MulDiv(oldHeight, M, D));
     return;
   }
   // Scaling the edges rather than the size keeps neighbours that touch
   // touching after rounding.
-  const int left = Scale(oldLeft, M, D);
-  const int top = Scale(oldTop, M, D);
-  SetBounds(left, top, Scale(oldLeft + oldWidth, M, D) - left, Scale(oldTop + oldHeight, M, D) - top);
+  const int left = MulDiv(oldLeft, M, D);
+  const int top = MulDiv(oldTop, M, D);
+  SetBounds(left, top, MulDiv(oldLeft + oldWidth, M, D) - left, MulDiv(oldTop + oldHeight, M, D) - top);
 }
 
 // ---- Input hooks -------------------------------------------------------------

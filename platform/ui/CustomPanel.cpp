@@ -1,8 +1,7 @@
 #include "platform/ui/CustomPanel.h"
 
-#include <cmath>
-
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Math.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Frame3D.h"
 
@@ -150,6 +149,6 @@ void TCustomPanel::Resize() {
 }
 
 void TCustomPanel::ChangeScale(int M, int D, bool IsDpiChange) {
-  if (M != D && D != 0) FBorderWidth = static_cast<int>(std::lround(static_cast<double>(FBorderWidth) * M / D));
+  if (M != D && D != 0) FBorderWidth = MulDiv(FBorderWidth, M, D);
   inherited::ChangeScale(M, D, IsDpiChange);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Guard.h"
+#include "platform/core/Math.h"
 #include "platform/graphics/Canvas.h"
 
 const TClassInfo& THintWindow::StaticClass() {
@@ -28,9 +29,9 @@ THintWindow::THintWindow(TComponent* AOwner) : TCustomForm(AOwner) {
   SetControlStyle(ControlStyle() + TControlStyle{TControlStyleFlag::csOpaque});
 }
 
-int THintWindow::PaddingX() const { return 4 * PixelsPerInch() / 96; }
+int THintWindow::PaddingX() const { return MulDiv(4, PixelsPerInch(), 96); }
 
-int THintWindow::PaddingY() const { return 2 * PixelsPerInch() / 96; }
+int THintWindow::PaddingY() const { return MulDiv(2, PixelsPerInch(), 96); }
 
 TRect THintWindow::CalcHintRect(int MaxWidth, const std::string& Hint) {
   // One pixel of frame on each side, then the padding.

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Guard.h"
+#include "platform/core/Math.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Frame3D.h"
 
@@ -29,8 +29,6 @@ constexpr int MinThumbLength = 8;
 // What Recalc found changed: nothing, only how the bars look (a range), or
 // the layout too (a bar came or went, or a position moved).
 enum TChange { NoChange = 0, LookChanged = 1, LayoutChanged = 2 };
-
-int Scale(int Value, int M, int D) { return static_cast<int>(std::lround(static_cast<double>(Value) * M / D)); }
 
 bool IsHorizontal(const TControlScrollBar& Bar) { return Bar.Kind() == TScrollBarKind::sbHorizontal; }
 
@@ -403,12 +401,8 @@ void TScrollingWinControl::MouseMove(TShiftState Shift, int X, int Y) {
   const int free = (horz ? p.Track.Width() - p.Thumb.Width() : p.Track.Height() - p.Thumb.Height());
   const int thumbStart = (horz ? X : Y) - FDragGrab - trackStart;
   const int max = bar.MaxPosition();
-  // Clamped before rounding: far past the track's end the product leaves
-  // the range of int.
-  const int position =
-      free > 0 ? static_cast<int>(std::lround(std::clamp(static_cast<double>(thumbStart) * max / free, 0.0,
-                                                         static_cast<double>(max))))
-               : 0;
+  // The thumb's place along the free part of the track, scaled to the range.
+  const int position = free > 0 ? std::clamp(MulDiv(thumbStart, max, free), 0, max) : 0;
   if (bar.FTracking) {
     bar.SetPosition(position);
   } else if (position != FDragPosition) {
@@ -453,11 +447,11 @@ void TScrollingWinControl::ChangeScale(int M, int D, bool IsDpiChange) {
     for (TControlScrollBar* bar : {FHorzScrollBar.get(), FVertScrollBar.get()}) {
       // The children scale their own places; the positions follow them
       // without moving anything.
-      bar->FSize = std::max(1, Scale(bar->FSize, M, D));
-      bar->FButtonSize = Scale(bar->FButtonSize, M, D);
-      bar->FIncrement = std::max(1, Scale(bar->FIncrement, M, D));
-      bar->FRange = Scale(bar->FRange, M, D);
-      bar->FPosition = Scale(bar->FPosition, M, D);
+      bar->FSize = std::max(1, MulDiv(bar->FSize, M, D));
+      bar->FButtonSize = MulDiv(bar->FButtonSize, M, D);
+      bar->FIncrement = std::max(1, MulDiv(bar->FIncrement, M, D));
+      bar->FRange = MulDiv(bar->FRange, M, D);
+      bar->FPosition = MulDiv(bar->FPosition, M, D);
     }
   inherited::ChangeScale(M, D, IsDpiChange);
 }

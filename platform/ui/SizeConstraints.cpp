@@ -52,11 +52,10 @@ void TSizeConstraints::SetMaxHeight(int Value) {
 
 void TSizeConstraints::ScaleBy(int M, int D) {
   if (M == D || D == 0) return;
-  auto scale = [&](int Value) { return static_cast<int>(Round(static_cast<double>(Value) * M / D)); };
-  FMinWidth = scale(FMinWidth);
-  FMinHeight = scale(FMinHeight);
-  FMaxWidth = scale(FMaxWidth);
-  FMaxHeight = scale(FMaxHeight);
+  FMinWidth = MulDiv(FMinWidth, M, D);
+  FMinHeight = MulDiv(FMinHeight, M, D);
+  FMaxWidth = MulDiv(FMaxWidth, M, D);
+  FMaxHeight = MulDiv(FMaxHeight, M, D);
   Changed();
 }
 

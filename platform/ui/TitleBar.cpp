@@ -4,6 +4,7 @@
 
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Guard.h"
+#include "platform/core/Math.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/CustomForm.h"
 #include "platform/ui/SystemMenu.h"
@@ -173,7 +174,7 @@ bool TTitleBar::InEffect() const {
          GetParentForm(panel) == FForm;
 }
 
-int TTitleBar::Scaled(int Value) const { return FForm ? Value * FForm->PixelsPerInch() / 96 : Value; }
+int TTitleBar::Scaled(int Value) const { return FForm ? MulDiv(Value, FForm->PixelsPerInch(), 96) : Value; }
 
 int TTitleBar::EffectiveHeight() const { return FSystemHeight ? Scaled(SystemCaptionHeight) : FHeight; }
 
