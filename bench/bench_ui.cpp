@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/core/Application.h"
@@ -82,7 +83,7 @@ class TCountingWindow final : public IHostWindow {
   bool Active() const override { return FInner->Active(); }
   void SetState(THostWindowState S) override { FInner->SetState(S); }
   THostWindowState State() const override { return FInner->State(); }
-  void Present(const TBitmap& Frame, const TRect& Changed) override {
+  void Present(const TBitmap& Frame, const std::vector<TRect>& Changed) override {
     FInner->Present(Frame, Changed);
     ++FPresented;
   }
@@ -154,6 +155,40 @@ static void BM_ComposeFrame(benchmark::State& state) {
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMicrosecond);
 
 namespace {
+// A slider thumb's worth of pixels (8 x 16) inside the first control of
+// the first row, and inside the last control of the last row: what one
+// step of an animation marks, and two animations at opposite corners.
+constexpr TRect NearCorner = {20, 10, 28, 26};
+constexpr TRect FarCorner = {340, 370, 348, 386};
+
+// Marks the areas of the form as an animation step does, then paints.
+void RepaintAreas(TForm* Form, std::initializer_list<TRect> Areas) {
+  for (const TRect& area : Areas) Form->InvalidateRect(area);
+  Form->PaintPending();
+}
+}  // namespace
+
+static void BM_RepaintSmallArea(benchmark::State& state) {
+  TForm* form = BuildForm();
+  form->Show();
+  Application().ProcessMessages();
+  for (auto _ : state) RepaintAreas(form, {NearCorner});
+  delete form;
+  Application().ProcessMessages();
+}
+BENCHMARK(BM_RepaintSmallArea)->Unit(benchmark::kMicrosecond);
+
+static void BM_RepaintTwoFarApartAreas(benchmark::State& state) {
+  TForm* form = BuildForm();
+  form->Show();
+  Application().ProcessMessages();
+  for (auto _ : state) RepaintAreas(form, {NearCorner, FarCorner});
+  delete form;
+  Application().ProcessMessages();
+}
+BENCHMARK(BM_RepaintTwoFarApartAreas)->Unit(benchmark::kMicrosecond);
+
+namespace {
 // Starts the display and the host; false, with the benchmark skipped, when
 // this machine cannot.
 bool Started(TRealWindows& Real, benchmark::State& State) {
@@ -212,5 +247,23 @@ static void BM_RepaintOneControlInARealWindow(benchmark::State& state) {
   delete form;
 }
 BENCHMARK(BM_RepaintOneControlInARealWindow)->Unit(benchmark::kMicrosecond);
+
+static void BM_RepaintSmallAreaInARealWindow(benchmark::State& state) {
+  TRealWindows real;
+  TForm* form = ShownInARealWindow(real, state);
+  if (!form) return;
+  for (auto _ : state) RepaintAreas(form, {NearCorner});
+  delete form;
+}
+BENCHMARK(BM_RepaintSmallAreaInARealWindow)->Unit(benchmark::kMicrosecond);
+
+static void BM_RepaintTwoFarApartAreasInARealWindow(benchmark::State& state) {
+  TRealWindows real;
+  TForm* form = ShownInARealWindow(real, state);
+  if (!form) return;
+  for (auto _ : state) RepaintAreas(form, {NearCorner, FarCorner});
+  delete form;
+}
+BENCHMARK(BM_RepaintTwoFarApartAreasInARealWindow)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

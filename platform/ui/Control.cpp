@@ -483,11 +483,13 @@ void TControl::SendToBack() {
 
 void TControl::Invalidate() { InvalidateArea(); }
 
-void TControl::InvalidateArea(bool Departing) {
-  if (!FVisible || (HasState(TComponentStateFlag::csDestroying) && !Departing)) return;
-  // The control's rectangle in the coordinates of the form at the root,
-  // clipped by every parent on the way; nothing if one of them is hidden.
-  TRect area{0, 0, FWidth, FHeight};
+void TControl::Invalidate(const TRect& Rect) { InvalidatePart(Rect.Intersect({0, 0, FWidth, FHeight})); }
+
+void TControl::InvalidatePart(TRect Area, bool Departing) {
+  if (Area.IsEmpty() || !FVisible || (HasState(TComponentStateFlag::csDestroying) && !Departing)) return;
+  // The area in the coordinates of the form at the root, clipped by every
+  // parent on the way; nothing if one of them is hidden.
+  TRect area = Area;
   const TControl* c = this;
   while (c->FParent) {
     area.Offset(c->FLeft, c->FTop);

@@ -132,6 +132,12 @@ class TControl : public TComponent {
   // Marks the control's area for painting: the form composes it on its next
   // paint pass, once for any number of calls.
   virtual void Invalidate();
+  // Marks Rect (the control's own coordinates, clipped to the control and
+  // its parents) for painting: a control that changed only in part (a
+  // thumb that moved, one state of a cross-fade) repaints only that part.
+  // A class that overrides one of the two brings the other into scope
+  // (using TControl::Invalidate).
+  virtual void Invalidate(const TRect& Rect);
   // Paints whatever is marked now.
   void Update();
   // Invalidate and Update: the control is painted before this returns.
@@ -219,8 +225,10 @@ class TControl : public TComponent {
   friend class TSizeConstraints;
   friend class TApplicationHints;
 
-  // Departing: for the destructor, which marks the area the control leaves.
-  void InvalidateArea(bool Departing = false);
+  // Marks Area (own coordinates) on the form. Departing: for the
+  // destructor, which marks the area the control leaves.
+  void InvalidatePart(TRect Area, bool Departing = false);
+  void InvalidateArea(bool Departing = false) { InvalidatePart({0, 0, FWidth, FHeight}, Departing); }
   void HandleFontChange();
   void DoColorChange();
   void ParentColorChanged();

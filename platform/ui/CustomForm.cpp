@@ -57,12 +57,6 @@ const TClassInfo& TCustomForm::StaticClass() {
 
 namespace {
 
-TRect Union(const TRect& A, const TRect& B) {
-  if (A.IsEmpty()) return B;
-  if (B.IsEmpty()) return A;
-  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
-}
-
 THostWindowState HostState(TWindowState State) {
   switch (State) {
     case TWindowState::wsMinimized:
@@ -235,7 +229,7 @@ void TCustomForm::SetFormStyle(TFormStyle Value) {
   if (visible) {
     FWindow->Show(Value != TFormStyle::fsPopup);
     if (guard.Gone() || !FWindow) return;
-    FDirty = {0, 0, FWidth, FHeight};
+    InvalidateAll();
     PaintPending();
   }
 }
@@ -415,7 +409,7 @@ void TCustomForm::SetVisible(bool Value) {
     if (guard.Gone() || !FVisible || !FWindow) return;
     FWindow->Show(FFormStyle != TFormStyle::fsPopup);
     if (guard.Gone() || !FVisible || !FWindow) return;
-    FDirty = {0, 0, FWidth, FHeight};
+    InvalidateAll();
     PaintPending();
     if (guard.Gone()) return;
     VisibleChanged();
@@ -703,9 +697,11 @@ void TCustomForm::ControlHidden(TControl* Control) {
 void TCustomForm::InvalidateRect(const TRect& Rect) {
   const TRect area = Rect.Intersect({0, 0, FWidth, FHeight});
   if (area.IsEmpty()) return;
-  FDirty = Union(FDirty, area);
+  FDirty.Add(area);
   SchedulePaint();
 }
+
+void TCustomForm::InvalidateAll() { FDirty.Add({0, 0, FWidth, FHeight}); }
 
 void TCustomForm::SchedulePaint() {
   if (FPaintPosted || !ShowingTopLevel()) return;
@@ -722,26 +718,26 @@ void TCustomForm::PaintPending() {
     if (TCustomForm* root = GetParentForm(this)) root->PaintPending();
     return;
   }
-  if (!ShowingTopLevel() || FDirty.IsEmpty()) return;
-  const TRect area = FDirty;
-  FDirty = {};
-  Compose(area);
+  if (!ShowingTopLevel() || FDirty.Empty()) return;
+  Compose(FDirty.Take());
 }
 
-void TCustomForm::Compose(const TRect& Area) {
-  TRect area = Area;
+void TCustomForm::Compose(std::vector<TRect> Areas) {
+  const TRect client{0, 0, FWidth, FHeight};
   if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight) {
+    // A new buffer holds nothing yet.
     FBuffer.SetSize(FWidth, FHeight);
-    area = {0, 0, FWidth, FHeight};
+    Areas = {client};
   }
   if (FWidth > 0 && FHeight > 0) {
     TCanvas& canvas = FBuffer.Canvas();
-    TCanvasStateGuard guard(canvas);
+    TCanvasStateGuard canvasState(canvas);
     canvas.SetOrigin({0, 0});
-    PaintTree(canvas, {0, 0}, area.Intersect({0, 0, FWidth, FHeight}));
+    for (const TRect& area : Areas) PaintTree(canvas, {0, 0}, area.Intersect(client));
   }
   ++FPaintCount;
-  if (FWindow) FWindow->Present(FBuffer, area);
+  FLastComposed = std::move(Areas);
+  if (FWindow) FWindow->Present(FBuffer, FLastComposed);
 }
 
 // ---- Input ---------------------------------------------------------------------
@@ -1086,10 +1082,10 @@ void TCustomForm::HostCloseRequested() {
 void TCustomForm::HostExposed() {
   if (!FWindow) return;
   if (FBuffer.Width() == FWidth && FBuffer.Height() == FHeight && FPaintCount > 0) {
-    FWindow->Present(FBuffer, {0, 0, FWidth, FHeight});
+    FWindow->Present(FBuffer, {TRect{0, 0, FWidth, FHeight}});
     return;
   }
-  FDirty = {0, 0, FWidth, FHeight};
+  InvalidateAll();
   PaintPending();
 }
 

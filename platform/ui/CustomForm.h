@@ -14,6 +14,7 @@
 #include "platform/core/Object.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ControlTypes.h"
+#include "platform/ui/DirtyRegion.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/WinControl.h"
 
@@ -109,9 +110,12 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   int PaintCount() const { return FPaintCount; }
   // The last composed frame (the client area, 32 bits a pixel).
   const TBitmap& Frame() const { return FBuffer; }
-  // Adds Rect (client pixels) to the area the next paint pass composes, and
-  // schedules that pass on the message loop once.
+  // Adds Rect (client pixels) to the areas the next paint pass composes,
+  // and schedules that pass on the message loop once. Areas far apart are
+  // composed and presented each on its own.
   void InvalidateRect(const TRect& Rect);
+  // The areas (client pixels) the last paint pass composed and presented.
+  const std::vector<TRect>& LastComposed() const { return FLastComposed; }
   // Composes the marked area now, when the form is shown.
   void PaintPending();
   // The mouse capture: the control that gets the mouse while a button
@@ -189,7 +193,9 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   void ApplyPosition();
   void UpdateHostLimits();
   void SchedulePaint();
-  void Compose(const TRect& Area);
+  void Compose(std::vector<TRect> Areas);
+  // Marks the whole client area, for a window that must show everything.
+  void InvalidateAll();
   bool AcceptsInput() const;
   TControl* TargetAt(TPoint P) const;
   void SetMouseControl(TControl* Control);
@@ -253,7 +259,8 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   TCursor FShownCursor = TCursor::crDefault;
 
   TBitmap FBuffer;
-  TRect FDirty;
+  TDirtyRegion FDirty;
+  std::vector<TRect> FLastComposed;
   bool FPaintPosted = false;
   int FPaintCount = 0;
 };

@@ -90,10 +90,10 @@ class IHostWindow {
   virtual bool Active() const = 0;
   virtual void SetState(THostWindowState State) = 0;
   virtual THostWindowState State() const = 0;
-  // Shows Frame (the whole client area, 32-bit) in the window. Only
-  // Changed differs from the frame presented last, so a window that still
-  // shows that one needs to take no more than Changed.
-  virtual void Present(const TBitmap& Frame, const TRect& Changed) = 0;
+  // Shows Frame (the whole client area, 32-bit) in the window. Only the
+  // Changed rectangles differ from the frame presented last, so a window
+  // that still shows that one needs to take no more than them.
+  virtual void Present(const TBitmap& Frame, const std::vector<TRect>& Changed) = 0;
   virtual void SetCursor(TCursor Cursor) = 0;
   // While captured, the window gets mouse events even outside itself.
   virtual void SetMouseCapture(bool Value) = 0;

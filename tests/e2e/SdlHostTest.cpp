@@ -210,7 +210,7 @@ class SdlHostTest : public TDisplayTest {
   void Present(IHostWindow& Window, std::optional<TRect> Changed = std::nullopt) {
     const TRect bounds = Window.Bounds();
     Window.Present(*QuadrantFrame(bounds.Width(), bounds.Height()),
-                   Changed.value_or(TRect{0, 0, bounds.Width(), bounds.Height()}));
+                   {Changed.value_or(TRect{0, 0, bounds.Width(), bounds.Height()})});
   }
   static THostWindowOptions Options(const std::string& Caption, TRect Bounds = TRect::FromBounds(200, 150, 240, 160)) {
     THostWindowOptions options;
@@ -425,14 +425,15 @@ TEST_F(SdlHostTest, KeysArriveWithTheToolkitsCodes) {
   }
 }
 
-TEST_F(SdlHostTest, OnlyTheChangedAreaOfALaterFrameGoesToTheScreen) {
+TEST_F(SdlHostTest, OnlyTheChangedAreasOfALaterFrameGoToTheScreen) {
   TRecorder events;
   IHostWindow* window = Open(events, Options("Partial"));
   const TRect bounds = window->Bounds();
   TBitmap white(bounds.Width(), bounds.Height(), TPixelFormat::pf32bit);
   for (int y = 0; y < white.Height(); ++y) std::memset(white.ScanLine(y), 255, static_cast<size_t>(white.Width()) * 4);
-  // A change in the middle of the top-left quadrant, away from its edges.
-  window->Present(white, {20, 20, 100, 60});
+  // A change in the middle of the top-left quadrant, away from its edges,
+  // and a small one in the bottom-right quadrant.
+  window->Present(white, {{20, 20, 100, 60}, {180, 110, 188, 126}});
   const TScreenshot shot = Display->Screenshot();
   const struct {
     const char* Name;
@@ -444,6 +445,8 @@ TEST_F(SdlHostTest, OnlyTheChangedAreaOfALaterFrameGoesToTheScreen) {
       {"just past it", 100, 59, {255, 0, 0, 255}},
       {"the same quadrant outside it", 10, 10, {255, 0, 0, 255}},
       {"another quadrant", 180, 40, {0, 255, 0, 255}},
+      {"inside the second change", 184, 118, {255, 255, 255, 255}},
+      {"between the two changes", 150, 90, {BottomRight.R, BottomRight.G, BottomRight.B, 255}},
   };
   for (const auto& p : probes) {
     const TPoint at = OnScreen(*window, p.X, p.Y);
@@ -823,7 +826,7 @@ TEST_F(SdlHostTest, WindowsOutlivingTheHostAreEmptyShells) {
   Host.reset();
   // The owner may still talk to its window and free it later.
   window->SetCaption("Still here");
-  window->Present(*QuadrantFrame(10, 10), {0, 0, 10, 10});
+  window->Present(*QuadrantFrame(10, 10), {TRect{0, 0, 10, 10}});
   EXPECT_EQ(window->Bounds(), TRect{});
   EXPECT_FALSE(window->Visible());
   EXPECT_TRUE(Display->WaitUntil([&] { return !Display->FindWindow("Orphan"); }));

@@ -1,5 +1,6 @@
 #include "platform/host/headless/HeadlessWindow.h"
 
+#include <cstring>
 #include <fstream>
 
 #include "platform/core/Stream.h"
@@ -76,8 +77,25 @@ void THeadlessWindow::SetState(THostWindowState State) {
   }
 }
 
-void THeadlessWindow::Present(const TBitmap& Frame, const TRect& Changed) {
-  FFrame.Assign(&Frame);
+void THeadlessWindow::Present(const TBitmap& Frame, const std::vector<TRect>& Changed) {
+  // Like a window system's surface, the copy takes only what changed while
+  // it still holds the frame before; a new size or format takes it all.
+  const bool same = FPresentCount > 0 && FFrame.Width() == Frame.Width() && FFrame.Height() == Frame.Height() &&
+                    FFrame.PixelFormat() == Frame.PixelFormat() && FFrame.AlphaFormat() == Frame.AlphaFormat() &&
+                    FFrame.BytesPerScanLine() == Frame.BytesPerScanLine();
+  if (!same) {
+    FFrame.Assign(&Frame);
+  } else {
+    const int bytesPerPixel = Frame.BitsPerPixel() / 8;
+    const TRect whole{0, 0, Frame.Width(), Frame.Height()};
+    for (const TRect& changed : Changed) {
+      const TRect area = changed.Intersect(whole);
+      for (int y = area.Top; y < area.Bottom; ++y)
+        std::memcpy(FFrame.ScanLine(y) + static_cast<size_t>(area.Left) * bytesPerPixel,
+                    Frame.ScanLine(y) + static_cast<size_t>(area.Left) * bytesPerPixel,
+                    static_cast<size_t>(area.Width()) * bytesPerPixel);
+    }
+  }
   FLastChanged = Changed;
   ++FPresentCount;
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Color.h"
@@ -37,8 +38,9 @@ class THeadlessWindow : public IHostWindow {
   // bounds; restoring brings the former ones back.
   void SetState(THostWindowState State) override;
   THostWindowState State() const override { return FState; }
-  // Keeps a copy of Frame.
-  void Present(const TBitmap& Frame, const TRect& Changed) override;
+  // Keeps a copy of Frame, taking only the changed areas when it still
+  // holds the previous one.
+  void Present(const TBitmap& Frame, const std::vector<TRect>& Changed) override;
   void SetCursor(TCursor Cursor) override { FCursor = Cursor; }
   void SetMouseCapture(bool Value) override { FMouseCapture = Value; }
   int PixelsPerInch() const override { return FPixelsPerInch; }
@@ -56,8 +58,8 @@ class THeadlessWindow : public IHostWindow {
   // The last frame presented (empty before the first) and how many came.
   const TBitmap& Frame() const { return FFrame; }
   int PresentCount() const { return FPresentCount; }
-  // The area the last Present said had changed.
-  const TRect& LastChanged() const { return FLastChanged; }
+  // The areas the last Present said had changed.
+  const std::vector<TRect>& LastChanged() const { return FLastChanged; }
   // The colour of a pixel of the last frame (client coordinates), as RGB.
   TColor Pixel(int X, int Y) const;
   // Writes the last frame as a PNG file; false when it cannot be written.
@@ -116,7 +118,7 @@ class THeadlessWindow : public IHostWindow {
   int FPixelsPerInch = 96;
   TBitmap FFrame;
   int FPresentCount = 0;
-  TRect FLastChanged;
+  std::vector<TRect> FLastChanged;
   TShiftState FButtons;
   bool FMouseInside = false;
   // Cleared when the window is freed, so that a script that called a

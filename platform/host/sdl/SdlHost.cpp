@@ -129,7 +129,7 @@ class TSdlWindow final : public IHostWindow {
   bool Active() const override;
   void SetState(THostWindowState State) override;
   THostWindowState State() const override;
-  void Present(const TBitmap& Frame, const TRect& Changed) override;
+  void Present(const TBitmap& Frame, const std::vector<TRect>& Changed) override;
   void SetCursor(TCursor Cursor) override;
   void SetMouseCapture(bool Value) override;
   int PixelsPerInch() const override { return FPixelsPerInch; }
@@ -495,7 +495,7 @@ THostWindowState TSdlWindow::State() const {
   return THostWindowState::Normal;
 }
 
-void TSdlWindow::Present(const TBitmap& Frame, const TRect& Changed) {
+void TSdlWindow::Present(const TBitmap& Frame, const std::vector<TRect>& Changed) {
   if (!FWindow || Frame.Width() <= 0 || Frame.Height() <= 0) return;
   // The window's surface is memory the window system shares with us (X11
   // shared-memory images where available); SDL remakes it after a resize.
@@ -505,32 +505,41 @@ void TSdlWindow::Present(const TBitmap& Frame, const TRect& Changed) {
   // resized; the part both have in common is shown. A surface that has not
   // had a frame yet takes all of it, and otherwise only what changed goes
   // over and on to the screen.
-  TRect area{0, 0, std::min(Frame.Width(), surface->w), std::min(Frame.Height(), surface->h)};
+  const TRect common{0, 0, std::min(Frame.Width(), surface->w), std::min(Frame.Height(), surface->h)};
   const bool fresh = surface != FPresentedSurface || surface->w != FPresentedWidth || surface->h != FPresentedHeight;
-  if (!fresh) area = area.Intersect(Changed);
-  if (area.IsEmpty()) return;
+  std::vector<SDL_Rect> areas;
+  auto add = [&](const TRect& Area) {
+    if (!Area.IsEmpty()) areas.push_back({Area.Left, Area.Top, Area.Width(), Area.Height()});
+  };
+  if (fresh)
+    add(common);
+  else
+    for (const TRect& changed : Changed) add(changed.Intersect(common));
+  if (areas.empty()) return;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   const Uint32 target = surface->format->format;
   const bool wide = Frame.BitsPerPixel() == 32;
   const int bytesPerPixel = wide ? 4 : 3;
-  const uint8_t* source = Frame.ScanLine(area.Top) + static_cast<size_t>(area.Left) * bytesPerPixel;
-  uint8_t* destination = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.Top) * surface->pitch +
-                         static_cast<size_t>(area.Left) * surface->format->BytesPerPixel;
   // Rows of blue, green, red and a fourth byte are what an X11 true-colour
   // window stores, so a 32-bit frame goes over row by row. Premultiplied
   // pixels shown without a compositor are exactly the frame over black.
-  if (wide && (target == SDL_PIXELFORMAT_RGB888 || target == SDL_PIXELFORMAT_ARGB8888) &&
-      SDL_BYTEORDER == SDL_LIL_ENDIAN) {
-    for (int y = 0; y < area.Height(); ++y)
-      std::memcpy(destination + static_cast<size_t>(y) * surface->pitch, source + static_cast<ptrdiff_t>(y) * Frame.BytesPerScanLine(),
-                  static_cast<size_t>(area.Width()) * 4);
-  } else {
-    SDL_ConvertPixels(area.Width(), area.Height(), wide ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_BGR24, source,
-                      Frame.BytesPerScanLine(), target, destination, surface->pitch);
+  const bool rowCopy = wide && (target == SDL_PIXELFORMAT_RGB888 || target == SDL_PIXELFORMAT_ARGB8888) &&
+                       SDL_BYTEORDER == SDL_LIL_ENDIAN;
+  for (const SDL_Rect& area : areas) {
+    const uint8_t* source = Frame.ScanLine(area.y) + static_cast<size_t>(area.x) * bytesPerPixel;
+    uint8_t* destination = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.y) * surface->pitch +
+                           static_cast<size_t>(area.x) * surface->format->BytesPerPixel;
+    if (rowCopy) {
+      for (int y = 0; y < area.h; ++y)
+        std::memcpy(destination + static_cast<size_t>(y) * surface->pitch,
+                    source + static_cast<ptrdiff_t>(y) * Frame.BytesPerScanLine(), static_cast<size_t>(area.w) * 4);
+    } else {
+      SDL_ConvertPixels(area.w, area.h, wide ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_BGR24, source,
+                        Frame.BytesPerScanLine(), target, destination, surface->pitch);
+    }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  const SDL_Rect rect{area.Left, area.Top, area.Width(), area.Height()};
-  SDL_UpdateWindowSurfaceRects(FWindow, &rect, 1);
+  SDL_UpdateWindowSurfaceRects(FWindow, areas.data(), static_cast<int>(areas.size()));
   FPresentedSurface = surface;
   FPresentedWidth = surface->w;
   FPresentedHeight = surface->h;

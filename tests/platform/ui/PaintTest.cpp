@@ -14,6 +14,11 @@ class PaintTest : public UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
+    Build();
+  }
+
+  // A new form with its probes; the earlier ones stay until the test ends.
+  void Build() {
     Form = MakeForm(100, 60);
     A = Probe(Form, "A", {10, 10, 40, 30}, clRed);
     B = Probe(Form, "B", {30, 20, 60, 50}, clBlue);
@@ -94,7 +99,8 @@ TEST_F(PaintTest, ManyInvalidationsCostOneCompose) {
   B->Repaint();
   EXPECT_EQ(Form->PaintCount(), shown + 2) << "Repaint paints at once";
   EXPECT_EQ(window.Pixel(55, 45), clBlack);
-  EXPECT_EQ(window.LastChanged(), B->BoundsRect()) << "only the control's area is said to have changed";
+  EXPECT_EQ(window.LastChanged(), std::vector<TRect>{B->BoundsRect()})
+      << "only the control's area is said to have changed";
   Application().ProcessMessages();
   EXPECT_EQ(Form->PaintCount(), shown + 2) << "and leaves nothing for the loop";
 }
@@ -146,4 +152,82 @@ TEST_F(PaintTest, AFreedControlLeavesNothingBehindOnTheForm) {
   Application().ProcessMessages();
   EXPECT_EQ(window.Pixel(75, 15), clWhite);
   EXPECT_EQ(window.Pixel(85, 25), clWhite);
+}
+
+namespace {
+
+int Pixels(const std::vector<TRect>& Rects) {
+  int n = 0;
+  for (const TRect& r : Rects) n += r.Width() * r.Height();
+  return n;
+}
+
+}  // namespace
+
+TEST_F(PaintTest, APartOfAControlIsComposedAndPresentedAloneClippedToTheControlAndItsParents) {
+  struct Row {
+    const char* Name;
+    char Control;  // A or C
+    bool Hidden;
+    TRect Part;                   // in the control's coordinates
+    std::vector<TRect> Composed;  // in the form's
+  } rows[] = {
+      {"a thumb inside the control", 'A', false, {4, 2, 12, 18}, {{14, 12, 22, 28}}},
+      {"partly past its edge", 'A', false, {20, 0, 40, 8}, {{30, 10, 40, 18}}},
+      {"wholly outside it", 'A', false, {40, 0, 50, 10}, {}},
+      {"past its parent's edge", 'C', false, {5, 5, 20, 20}, {{85, 25, 90, 30}}},
+      {"on a hidden control", 'A', true, {0, 0, 8, 8}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Build();  // a fresh form for each row
+    Form->Show();
+    THeadlessWindow& window = WindowOf(*Form);
+    TProbe* target = row.Control == 'A' ? A : C;
+    if (row.Hidden) {
+      target->Hide();
+      Application().ProcessMessages();
+    }
+    // What the control paints from now on, without marking anything itself.
+    target->Overdraw = clBlack;
+    const int painted = Form->PaintCount();
+    target->Invalidate(row.Part);
+    Application().ProcessMessages();
+    if (row.Composed.empty()) {
+      EXPECT_EQ(Form->PaintCount(), painted) << "nothing to compose";
+      continue;
+    }
+    EXPECT_EQ(Form->PaintCount(), painted + 1);
+    EXPECT_EQ(Form->LastComposed(), row.Composed);
+    EXPECT_EQ(window.LastChanged(), row.Composed) << "the same areas are presented";
+    const TRect area = row.Composed.front();
+    EXPECT_EQ(window.Pixel(area.Left, area.Top), clBlack);
+    EXPECT_EQ(window.Pixel(area.Right - 1, area.Bottom - 1), clBlack);
+    EXPECT_NE(window.Pixel(area.Left - 1, area.Top), clBlack) << "nothing left of the part was painted again";
+    EXPECT_NE(window.Pixel(area.Left, area.Bottom), clBlack) << "nor below it";
+  }
+}
+
+TEST_F(UITest, TwoFarApartPartsAreComposedAsTwoSmallAreas) {
+  TForm* form = MakeForm(300, 200);
+  auto* near = new TProbe(form, nullptr, "Near", {10, 10, 50, 50});
+  auto* far = new TProbe(form, nullptr, "Far", {250, 150, 290, 190});
+  for (TProbe* p : {near, far}) p->Overdraw = clRed;
+  form->Show();
+  THeadlessWindow& window = WindowOf(*form);
+  for (TProbe* p : {near, far}) p->Overdraw = clBlue;
+  const int painted = form->PaintCount();
+  // A thumb's step in each, as two animations at opposite corners make.
+  near->Invalidate({0, 0, 8, 16});
+  far->Invalidate({30, 20, 38, 36});
+  Application().ProcessMessages();
+  EXPECT_EQ(form->PaintCount(), painted + 1) << "one pass for both";
+  const std::vector<TRect> expected{{10, 10, 18, 26}, {280, 170, 288, 186}};
+  EXPECT_EQ(form->LastComposed(), expected);
+  EXPECT_EQ(window.LastChanged(), expected);
+  EXPECT_EQ(Pixels(form->LastComposed()), 2 * 8 * 16) << "not the window between them";
+  EXPECT_EQ(window.Pixel(10, 10), clBlue);
+  EXPECT_EQ(window.Pixel(287, 185), clBlue);
+  EXPECT_EQ(window.Pixel(30, 30), clRed) << "the rest of each control stays as it was";
+  EXPECT_EQ(window.Pixel(260, 160), clRed);
 }
