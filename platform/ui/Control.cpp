@@ -273,7 +273,7 @@ void TControl::SetVisible(bool Value) {
     // form runs can give it the focus back.
     FVisible = false;
     if (TCustomForm* form = RootForm(this)) {
-      form->ControlHidden(this);
+      form->ControlStopsTakingInput(this);
       if (guard.Gone() || FVisible) return;
     }
   }
@@ -301,7 +301,7 @@ void TControl::SetEnabled(bool Value) {
   FEnabled = Value;
   if (!Value) {
     if (TCustomForm* form = RootForm(this)) {
-      form->ControlHidden(this);
+      form->ControlStopsTakingInput(this);
       if (guard.Gone()) return;
     }
   }

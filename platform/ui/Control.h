@@ -168,6 +168,7 @@ class TControl : public TComponent {
  protected:
   friend class TWinControl;
   friend class TCustomForm;
+  friend class TFormInput;
 
   // Mouse input in the control's coordinates. The bases raise the events.
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -4,6 +4,7 @@
 
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Guard.h"
+#include "platform/core/Math.h"
 #include "platform/ui/ScrollingWinControl.h"
 
 const TClassInfo& TControlScrollBar::StaticClass() {
@@ -61,10 +62,23 @@ void TControlScrollBar::SetRange(int Value) {
 }
 
 void TControlScrollBar::SetPosition(int Value) {
-  if (FControl)
-    FControl->SetScrollPosition(*this, Value);
-  else
-    FPosition = std::max(0, Value);
+  // A stored position goes with children stored where it put them, so it
+  // is not held to a range that the children make only once they are read.
+  const bool asGiven = !FControl || FControl->HasState(TComponentStateFlag::csLoading);
+  Value = asGiven ? std::max(0, Value) : std::clamp(Value, 0, MaxPosition());
+  if (Value == FPosition) return;
+  FPosition = Value;
+  Changed();
+}
+
+void TControlScrollBar::ScaleBy(int M, int D) {
+  if (M == D || D == 0) return;
+  FSize = std::max(1, MulDiv(FSize, M, D));
+  FButtonSize = MulDiv(FButtonSize, M, D);
+  FIncrement = std::max(1, MulDiv(FIncrement, M, D));
+  FRange = MulDiv(FRange, M, D);
+  FPosition = MulDiv(FPosition, M, D);
+  Changed(true);
 }
 
 int TControlScrollBar::MaxPosition() const {

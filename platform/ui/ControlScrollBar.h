@@ -3,6 +3,8 @@
 // (TScrollingWinControl): how far its content reaches, how far it is
 // scrolled, and how the bar looks and steps.
 
+#include <algorithm>
+
 #include "platform/core/Persistent.h"
 #include "platform/ui/ControlTypes.h"
 
@@ -27,7 +29,8 @@ class TControlScrollBar : public TPersistent {
   int StoredRange() const { return FRange; }
   void SetRange(int Value);
   // How far the content is scrolled, 0 to MaxPosition; setting it moves
-  // the children.
+  // the children. While the control loads, and on a bar without a control,
+  // any position from 0 up is kept as it is.
   int Position() const { return FPosition; }
   void SetPosition(int Value);
   // Range less the client area's extent along the bar, at least 0.
@@ -56,8 +59,21 @@ class TControlScrollBar : public TPersistent {
  private:
   friend class TScrollingWinControl;
 
-  // Resized: the bar's thickness changed, and with it the client area.
+  // Every change of the bar reaches the control once, here. Resized: the
+  // bar's thickness changed, and with it the client area.
   void Changed(bool Resized = false);
+
+  // For the control, which works these out while it lays itself out and
+  // needs no word back.
+  void SetAutoRange(int Value) { FAutoRange = std::max(0, Value); }
+  void SetShown(bool Value) { FShown = Value; }
+  // Brings the position within 0 and MaxPosition after the range or the
+  // client area shrank.
+  void ClampPosition() { FPosition = std::clamp(FPosition, 0, MaxPosition()); }
+  // Scales the thickness, the buttons, the step, the range and the position
+  // by M / D, for a change of resolution: the children that make the range
+  // scale themselves next, so the position is kept as it comes out.
+  void ScaleBy(int M, int D);
 
   TScrollingWinControl* FControl;
   TScrollBarKind FKind;

@@ -68,35 +68,11 @@ THostWindowState HostState(TWindowState State) {
   }
 }
 
-bool IsNavigationKey(TKey Key) {
-  return Key == VK_TAB || Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN || Key == VK_RETURN ||
-         Key == VK_ESCAPE;
-}
-
-// The code points of UTF-8 text; a malformed byte stands for itself, so that
-// nothing typed is lost.
-std::vector<char32_t> CodePoints(const std::string& Text) {
-  std::vector<char32_t> out;
-  size_t i = 0;
-  while (i < Text.size()) {
-    const auto b = static_cast<unsigned char>(Text[i]);
-    int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    char32_t cp = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
-    bool valid = length > 0 && i + static_cast<size_t>(length) <= Text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto c = static_cast<unsigned char>(Text[i + static_cast<size_t>(k)]);
-      if ((c >> 6) != 0x2) valid = false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!valid) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<size_t>(length);
-  }
-  return out;
+// Whether C is Control or lies inside it.
+bool Inside(const TControl* C, const TControl* Control) {
+  if (!C) return false;
+  auto* container = dynamic_cast<const TWinControl*>(Control);
+  return C == Control || (container && container->ContainsControl(C));
 }
 
 // How many forms have been placed by the window system's default, so that
@@ -138,9 +114,7 @@ TCustomForm::~TCustomForm() {
   Destroying();
   Screen().RemoveForm(this);
   if (MainForm() == this) SetMainForm(nullptr);
-  FMouseControl = nullptr;
-  FCaptureControl = nullptr;
-  FClickControl = nullptr;
+  FInput.Clear();
   FActiveControl = nullptr;
   DestroyHostWindow();
 }
@@ -316,8 +290,7 @@ void TCustomForm::CreateHostWindow() {
   TGuard guard(this);
   UpdateHostLimits();
   if (guard.Gone() || !FWindow) return;
-  FShownCursor = TCursor::crDefault;
-  FWindow->SetCursor(FShownCursor);
+  FInput.WindowCreated();
   if (FWindowState != TWindowState::wsNormal) FWindow->SetState(HostState(FWindowState));
   if (guard.Gone() || !FWindow) return;
   // The form was laid out for its own resolution; the window's may differ.
@@ -417,8 +390,8 @@ void TCustomForm::SetVisible(bool Value) {
     FSystemMenu->CloseUp();
     DoHide();
     if (guard.Gone()) return;
-    ReleaseCapture();
-    SetMouseControl(nullptr);
+    FInput.ReleaseCapture();
+    FInput.SetMouseControl(nullptr);
     if (guard.Gone()) return;
     FVisible = false;
     // Hiding the window takes the activation away, whose handler runs now.
@@ -663,25 +636,16 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
 }
 
 void TCustomForm::ControlRemoving(TControl* Control) {
-  auto* container = dynamic_cast<TWinControl*>(Control);
-  auto inside = [&](TControl* c) { return c && (c == Control || (container && container->ContainsControl(c))); };
-  if (inside(FMouseControl.Get())) FMouseControl = nullptr;
-  if (inside(FCaptureControl.Get())) ReleaseCapture();
-  if (inside(FClickControl.Get())) FClickControl = nullptr;
-  if (inside(FActiveControl.Get())) FActiveControl = nullptr;
+  FInput.ControlRemoving(Control);
+  if (Inside(FActiveControl.Get(), Control)) FActiveControl = nullptr;
 }
 
-void TCustomForm::ControlHidden(TControl* Control) {
-  auto* container = dynamic_cast<TWinControl*>(Control);
-  auto inside = [&](TControl* c) { return c && (c == Control || (container && container->ContainsControl(c))); };
+void TCustomForm::ControlStopsTakingInput(TControl* Control) {
+  // The mouse's leave handler may free the form.
   TGuard guard(this);
-  if (inside(FCaptureControl.Get())) ReleaseCapture();
-  if (inside(FClickControl.Get())) FClickControl = nullptr;
-  if (inside(FMouseControl.Get())) {
-    SetMouseControl(nullptr);
-    if (guard.Gone()) return;
-  }
-  if (inside(FActiveControl.Get())) {
+  FInput.ControlStopsTakingInput(Control);
+  if (guard.Gone()) return;
+  if (Inside(FActiveControl.Get(), Control)) {
     if (FEnterPending) {
       // A stored active control that has not been entered yet is not left either.
       FActiveControl = nullptr;
@@ -744,271 +708,9 @@ void TCustomForm::Compose(std::vector<TRect> Areas) {
 
 bool TCustomForm::AcceptsInput() const { return FInputBlocked == 0 && Enabled() && FVisible; }
 
-TControl* TCustomForm::TargetAt(TPoint P) const {
-  if (!TRect{0, 0, FWidth, FHeight}.Contains(P)) return nullptr;
-  TControl* c = ControlAtPos(P, false, true);
-  return c ? c : const_cast<TCustomForm*>(this);
-}
-
-void TCustomForm::SetMouseControl(TControl* Control) {
-  TControl* old = FMouseControl.Get();
-  if (Control == old) return;
-  FMouseControl = Control;
-  const TGuard guard(this, Control);
-  if (old) {
-    old->MouseLeave();
-    if (guard.SenderGone()) return;
-  }
-  // The leave handler may have freed the control the mouse went to, or
-  // moved the mouse on.
-  if (Control && !guard.TargetGone() && FMouseControl.Get() == Control) Control->MouseEnter();
-}
-
-void TCustomForm::ReleaseCapture() {
-  if (!FCaptureControl.Get()) return;
-  FCaptureControl = nullptr;
-  if (FWindow) FWindow->SetMouseCapture(false);
-}
-
-void TCustomForm::UpdateCursor() {
-  if (!FWindow) return;
-  TCursor cursor = Screen().Cursor();
-  if (cursor == TCursor::crDefault) {
-    TControl* c = FCaptureControl.Get();
-    if (!c) c = FMouseControl.Get();
-    for (; c; c = c->Parent())
-      if (c->Cursor() != TCursor::crDefault) {
-        cursor = c->Cursor();
-        break;
-      }
-  }
-  ApplyCursor(cursor);
-}
-
-void TCustomForm::ApplyCursor(TCursor Cursor) {
-  if (Cursor == FShownCursor || !FWindow) return;
-  FShownCursor = Cursor;
-  FWindow->SetCursor(Cursor);
-}
-
-void TCustomForm::HostMouseMove(int X, int Y, TShiftState Shift) {
-  if (!AcceptsInput()) return;
-  TGuard guard(this);
-  TControl* capture = FCaptureControl.Get();
-  // While a control holds the capture the mouse belongs to it: no other
-  // control is entered until the button is released.
-  if (!capture) {
-    SetMouseControl(TargetAt({X, Y}));
-    if (guard.Gone()) return;
-  }
-  TControl* target = capture ? capture : FMouseControl.Get();
-  if (target) {
-    const TPoint p = target->ParentToClient({X, Y}, this);
-    target->MouseMove(Shift, p.X, p.Y);
-    if (guard.Gone()) return;
-  }
-  // Hints follow the control under the mouse, or the one holding it.
-  ApplicationHints().MouseMoved(FCaptureControl.Get() ? FCaptureControl.Get() : FMouseControl.Get(),
-                                ClientToScreen({X, Y}));
-  if (guard.Gone()) return;
-  UpdateCursor();
-}
-
-void TCustomForm::HostMouseDown(TMouseButton Button, int X, int Y, TShiftState Shift, int Clicks) {
-  // The program's hint window may run code of its own as it closes.
-  TGuard guard(this);
-  // A press ends any hint.
-  ApplicationHints().CancelHint();
-  if (guard.Gone()) return;
-  // A press outside an open window menu only closes the menu.
-  if (TSystemMenu::DismissOpenMenu(this)) return;
-  if (!AcceptsInput()) return;
-  TControl* target = FCaptureControl.Get();
-  if (!target) {
-    SetMouseControl(TargetAt({X, Y}));
-    if (guard.Gone()) return;
-    target = FMouseControl.Get();
-  }
-  if (!target) return;
-  static constexpr TShiftStateFlag buttonFlags[] = {TShiftStateFlag::ssLeft, TShiftStateFlag::ssRight,
-                                                    TShiftStateFlag::ssMiddle};
-  Shift.Include(buttonFlags[static_cast<int>(Button)]);
-  // The host counts presses in a row wherever they land; a double click is
-  // the second of two on the same control, and a third press is a single one again.
-  if (Button == TMouseButton::mbLeft) {
-    FPressesInARow = Clicks >= 2 && FPressControl.Get() == target ? FPressesInARow + 1 : 1;
-    FPressControl = target;
-  }
-  const TControlStyle style = target->ControlStyle();
-  const bool dbl = Button == TMouseButton::mbLeft && FPressesInARow % 2 == 0 &&
-                   style.Contains(TControlStyleFlag::csDoubleClicks);
-  if (dbl) Shift.Include(TShiftStateFlag::ssDouble);
-  if (!FCaptureControl.Get() && style.Contains(TControlStyleFlag::csCaptureMouse)) {
-    FCaptureControl = target;
-    FCaptureButton = Button;
-    if (FWindow) FWindow->SetMouseCapture(true);
-  }
-  // A double click's second release is not another click.
-  if (Button == TMouseButton::mbLeft)
-    FClickControl = !dbl && style.Contains(TControlStyleFlag::csClickEvents) ? target : nullptr;
-  const TPoint p = target->ParentToClient({X, Y}, this);
-  if (dbl) {
-    const TGuard targetGuard(this, target);
-    target->DblClick();
-    if (targetGuard.Gone()) return;
-  }
-  target->MouseDown(Button, Shift, p.X, p.Y);
-  if (guard.Gone()) return;
-  UpdateCursor();
-}
-
-void TCustomForm::HostMouseUp(TMouseButton Button, int X, int Y, TShiftState Shift) {
-  TGuard guard(this);
-  TControl* target = FCaptureControl.Get();
-  if (target && Button == FCaptureButton) ReleaseCapture();
-  if (!AcceptsInput()) {
-    // Another form's modal loop took over during the press: the press is
-    // over, and a later release is no click.
-    if (Button == TMouseButton::mbLeft) FClickControl = nullptr;
-    return;
-  }
-  if (!target) target = TargetAt({X, Y});
-  if (target) {
-    const TGuard targetGuard(this, target);
-    const TPoint p = target->ParentToClient({X, Y}, this);
-    const bool click = Button == TMouseButton::mbLeft && FClickControl.Get() == target &&
-                       TRect{0, 0, target->Width(), target->Height()}.Contains(p);
-    if (Button == TMouseButton::mbLeft) FClickControl = nullptr;
-    if (click) {
-      target->Click();
-      if (targetGuard.SenderGone()) return;
-    }
-    // A click handler that freed the control leaves no release to report.
-    if (!targetGuard.TargetGone()) {
-      target->MouseUp(Button, Shift, p.X, p.Y);
-      if (guard.Gone()) return;
-    }
-  }
-  // With the capture gone the mouse may be over another control, or
-  // outside the window, by now.
-  if (!FCaptureControl.Get()) {
-    SetMouseControl(TargetAt({X, Y}));
-    if (guard.Gone()) return;
-  }
-  UpdateCursor();
-}
-
-void TCustomForm::HostMouseWheel(int Delta, int X, int Y, TShiftState Shift) {
-  if (!AcceptsInput()) return;
-  TGuard guard(this);
-  TControl* target = FCaptureControl.Get();
-  if (!target) target = TargetAt({X, Y});
-  const TPoint screen = ClientToScreen({X, Y});
-  // The control under the mouse first, then its parents, until one uses it.
-  for (TControl* c = target; c;) {
-    const TGuard asked(this, c);
-    if (c->DoMouseWheel(Shift, Delta, screen) || asked.Gone()) return;
-    c = c->Parent();
-  }
-}
-
-void TCustomForm::HostMouseLeave() {
-  if (FCaptureControl.Get()) return;
-  const TGuard guard(this);
-  ApplicationHints().MouseLeft();
-  if (guard.Gone()) return;
-  SetMouseControl(nullptr);
-}
-
-TWinControl* TCustomForm::KeyTarget() const {
-  TWinControl* c = FActiveControl.Get();
-  return c ? c : const_cast<TCustomForm*>(this);
-}
-
 bool TCustomForm::DialogKey(TKey Key, TShiftState Shift) {
-  // Focus moves only in the form that owns the window; a form inside
-  // another passes keys on like any container.
-  if (!Parent() && !Shift.Contains(TShiftStateFlag::ssCtrl) && !Shift.Contains(TShiftStateFlag::ssAlt)) {
-    if (Key == VK_TAB) {
-      SelectNext(FActiveControl.Get(), !Shift.Contains(TShiftStateFlag::ssShift), true);
-      return true;
-    }
-    const bool arrow = Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN;
-    if (arrow && !Shift.Contains(TShiftStateFlag::ssShift) && FActiveControl.Get()) {
-      // Arrows move among the tab stops that share the focused control's parent.
-      const bool forward = Key == VK_RIGHT || Key == VK_DOWN;
-      if (TWinControl* next = FindNextControl(FActiveControl.Get(), forward, true, true)) next->SetFocus();
-      return true;
-    }
-  }
+  if (FInput.FocusKey(Key, Shift)) return true;
   return inherited::DialogKey(Key, Shift);
-}
-
-void TCustomForm::HostKeyDown(TKey Key, TShiftState Shift) {
-  // A key ends any hint; the program's hint window may run code of its own
-  // as it closes.
-  TGuard formGuard(this);
-  ApplicationHints().CancelHint();
-  if (formGuard.Gone() || !AcceptsInput()) return;
-  // An open window menu takes every key, and Alt+Space opens it; either
-  // way the key goes no further.
-  if (FSystemMenu->KeyDown(Key, Shift)) return;
-  TWinControl* target = KeyTarget();
-  const TGuard guard(this, target);
-  if (FKeyPreview && target != this) {
-    KeyDown(Key, Shift);
-    if (guard.Gone() || Key == 0) return;
-  }
-  if (IsNavigationKey(Key)) {
-    const bool kept = target->WantsKey(Key, Shift);
-    if (guard.Gone()) return;
-    if (!kept) {
-      const bool used = DialogKey(Key, Shift);
-      if (used || guard.Gone()) return;
-    }
-  }
-  target->KeyDown(Key, Shift);
-  if (guard.Gone() || Key == 0) return;
-  // Keys that type a control character arrive as key presses too, as if
-  // the host had reported them as text.
-  char32_t ch = Key == VK_RETURN   ? U'\r'
-                : Key == VK_ESCAPE ? U'\x1B'
-                : Key == VK_BACK   ? U'\b'
-                : Key == VK_TAB    ? U'\t'
-                                   : 0;
-  if (ch == 0) return;
-  if (FKeyPreview && target != this) {
-    KeyPress(ch);
-    if (guard.Gone() || ch == 0) return;
-  }
-  target->KeyPress(ch);
-}
-
-void TCustomForm::HostKeyUp(TKey Key, TShiftState Shift) {
-  if (!AcceptsInput()) return;
-  TWinControl* target = KeyTarget();
-  const TGuard guard(this, target);
-  if (FKeyPreview && target != this) {
-    KeyUp(Key, Shift);
-    if (guard.Gone() || Key == 0) return;
-  }
-  target->KeyUp(Key, Shift);
-}
-
-void TCustomForm::HostTextInput(const std::string& Text) {
-  if (!AcceptsInput() || FSystemMenu->IsOpen()) return;
-  for (char32_t cp : CodePoints(Text)) {
-    TWinControl* target = KeyTarget();
-    const TGuard guard(this, target);
-    char32_t ch = cp;
-    if (FKeyPreview && target != this) {
-      KeyPress(ch);
-      if (guard.SenderGone()) return;
-      if (ch == 0 || guard.TargetGone()) continue;
-    }
-    target->KeyPress(ch);
-    if (guard.SenderGone()) return;
-  }
 }
 
 // ---- Window changes from the host ------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ControlTypes.h"
 #include "platform/ui/DirtyRegion.h"
+#include "platform/ui/FormInput.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/WinControl.h"
 
@@ -120,9 +121,9 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   void PaintPending();
   // The mouse capture: the control that gets the mouse while a button
   // pressed on it is held.
-  TControl* CaptureControl() const { return FCaptureControl.Get(); }
+  TControl* CaptureControl() const { return FInput.CaptureControl(); }
   // The control the mouse is over.
-  TControl* MouseControl() const { return FMouseControl.Get(); }
+  TControl* MouseControl() const { return FInput.MouseControl(); }
 
   void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
   void SetParent(TWinControl* Value) override;
@@ -136,15 +137,20 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
 
-  // IHostWindowEvents: what the host reports about the form's window.
-  void HostMouseMove(int X, int Y, TShiftState Shift) override;
-  void HostMouseDown(TMouseButton Button, int X, int Y, TShiftState Shift, int Clicks) override;
-  void HostMouseUp(TMouseButton Button, int X, int Y, TShiftState Shift) override;
-  void HostMouseWheel(int Delta, int X, int Y, TShiftState Shift) override;
-  void HostMouseLeave() override;
-  void HostKeyDown(TKey Key, TShiftState Shift) override;
-  void HostKeyUp(TKey Key, TShiftState Shift) override;
-  void HostTextInput(const std::string& Text) override;
+  // IHostWindowEvents: what the host reports about the form's window. The
+  // input goes on to the form's input routing (TFormInput).
+  void HostMouseMove(int X, int Y, TShiftState Shift) override { FInput.MouseMove(X, Y, Shift); }
+  void HostMouseDown(TMouseButton Button, int X, int Y, TShiftState Shift, int Clicks) override {
+    FInput.MouseDown(Button, X, Y, Shift, Clicks);
+  }
+  void HostMouseUp(TMouseButton Button, int X, int Y, TShiftState Shift) override {
+    FInput.MouseUp(Button, X, Y, Shift);
+  }
+  void HostMouseWheel(int Delta, int X, int Y, TShiftState Shift) override { FInput.MouseWheel(Delta, X, Y, Shift); }
+  void HostMouseLeave() override { FInput.MouseLeave(); }
+  void HostKeyDown(TKey Key, TShiftState Shift) override { FInput.KeyDown(Key, Shift); }
+  void HostKeyUp(TKey Key, TShiftState Shift) override { FInput.KeyUp(Key, Shift); }
+  void HostTextInput(const std::string& Text) override { FInput.TextInput(Text); }
   void HostResized(int Width, int Height) override;
   void HostMoved(int X, int Y) override;
   void HostActivated(bool Active) override;
@@ -185,6 +191,7 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   void TextChanged() override;
 
  private:
+  friend class TFormInput;
   friend class TScreen;
   friend class TTitleBar;
 
@@ -196,17 +203,17 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   void Compose(std::vector<TRect> Areas);
   // Marks the whole client area, for a window that must show everything.
   void InvalidateAll();
+  // Whether the window's input reaches the controls: the form is shown and
+  // enabled, and no other form's modal loop holds it back.
   bool AcceptsInput() const;
-  TControl* TargetAt(TPoint P) const;
-  void SetMouseControl(TControl* Control);
-  void UpdateCursor();
-  TWinControl* KeyTarget() const;
+  void UpdateCursor() { FInput.UpdateCursor(); }
   bool ShowingTopLevel() const;
+  // Control and everything inside it are being freed.
   void ControlRemoving(TControl* Control);
-  void ControlHidden(TControl* Control);
+  // Control and everything inside it stop taking input (hidden or
+  // disabled): they lose the mouse and the focus.
+  void ControlStopsTakingInput(TControl* Control);
   bool CloseModal();
-  void ReleaseCapture();
-  void ApplyCursor(TCursor Cursor);
   // Whether the window system should draw its frame: not without a border,
   // nor while the custom title bar is in use.
   bool WantsFrame() const;
@@ -247,16 +254,7 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   bool FFromHost = false;
 
   TObjectRef<TWinControl> FActiveControl;
-  TObjectRef<TControl> FMouseControl;
-  TObjectRef<TControl> FCaptureControl;
-  TMouseButton FCaptureButton = TMouseButton::mbLeft;
-  // The control the left button went down on, for the click.
-  TObjectRef<TControl> FClickControl;
-  // The control of the last left press, and how many presses in a row it
-  // has had, for double clicks.
-  TObjectRef<TControl> FPressControl;
-  int FPressesInARow = 0;
-  TCursor FShownCursor = TCursor::crDefault;
+  TFormInput FInput{*this};
 
   TBitmap FBuffer;
   TDirtyRegion FDirty;

@@ -87,8 +87,8 @@ TRect TScrollingWinControl::FrameRect() const {
 
 TRect TScrollingWinControl::GetClientRect() const {
   TRect r = FrameRect();
-  if (FVertScrollBar->FShown) r.Right = std::max(r.Left, r.Right - FVertScrollBar->FSize);
-  if (FHorzScrollBar->FShown) r.Bottom = std::max(r.Top, r.Bottom - FHorzScrollBar->FSize);
+  if (FVertScrollBar->IsScrollBarVisible()) r.Right = std::max(r.Left, r.Right - FVertScrollBar->Size());
+  if (FHorzScrollBar->IsScrollBarVisible()) r.Bottom = std::max(r.Top, r.Bottom - FHorzScrollBar->Size());
   return r;
 }
 
@@ -96,28 +96,28 @@ TRect TScrollingWinControl::ChildrenClipRect() const { return GetClientRect(); }
 
 void TScrollingWinControl::AdjustClientRect(TRect& Rect) {
   inherited::AdjustClientRect(Rect);
-  Rect.Offset(-FHorzScrollBar->FPosition, -FVertScrollBar->FPosition);
+  Rect.Offset(-FScrolled.X, -FScrolled.Y);
 }
 
 TScrollingWinControl::TBarParts TScrollingWinControl::Parts(const TControlScrollBar& Bar) const {
   TBarParts p;
   const TRect frame = FrameRect();
   const bool horz = IsHorizontal(Bar);
-  const int hs = FHorzScrollBar->FShown ? FHorzScrollBar->FSize : 0;
-  const int vs = FVertScrollBar->FShown ? FVertScrollBar->FSize : 0;
+  const int hs = FHorzScrollBar->IsScrollBarVisible() ? FHorzScrollBar->Size() : 0;
+  const int vs = FVertScrollBar->IsScrollBarVisible() ? FVertScrollBar->Size() : 0;
   if (horz)
-    p.Bar = {frame.Left, frame.Bottom - Bar.FSize, frame.Right - vs, frame.Bottom};
+    p.Bar = {frame.Left, frame.Bottom - Bar.Size(), frame.Right - vs, frame.Bottom};
   else
-    p.Bar = {frame.Right - Bar.FSize, frame.Top, frame.Right, frame.Bottom - hs};
+    p.Bar = {frame.Right - Bar.Size(), frame.Top, frame.Right, frame.Bottom - hs};
   const int length = std::max(0, horz ? p.Bar.Width() : p.Bar.Height());
-  const int button = std::min(Bar.FButtonSize > 0 ? Bar.FButtonSize : Bar.FSize, length / 2);
+  const int button = std::min(Bar.ButtonSize() > 0 ? Bar.ButtonSize() : Bar.Size(), length / 2);
   const int track = length - 2 * button;
   const int page = horz ? ClientWidth() : ClientHeight();
   const int range = Bar.Range();
   int thumb = range > 0 ? static_cast<int>(int64_t{track} * page / range) : track;
   thumb = std::clamp(thumb, std::min(MinThumbLength, track), track);
   const int max = Bar.MaxPosition();
-  const int shown = FDragBar == &Bar && !Bar.FTracking ? FDragPosition : Bar.FPosition;
+  const int shown = FDragBar == &Bar && !Bar.Tracking() ? FDragPosition : Bar.Position();
   const int offset = max > 0 ? static_cast<int>(int64_t{track - thumb} * std::clamp(shown, 0, max) / max) : 0;
   auto span = [&](int From, int To) {
     return horz ? TRect{p.Bar.Left + From, p.Bar.Top, p.Bar.Left + To, p.Bar.Bottom}
@@ -134,8 +134,8 @@ TScrollingWinControl::TBarParts TScrollingWinControl::Parts(const TControlScroll
 
 void TScrollingWinControl::CalcAutoRange() {
   if (!FAutoScroll) {
-    FHorzScrollBar->FAutoRange = 0;
-    FVertScrollBar->FAutoRange = 0;
+    FHorzScrollBar->SetAutoRange(0);
+    FVertScrollBar->SetAutoRange(0);
     return;
   }
   const TRect frame = FrameRect();
@@ -148,12 +148,12 @@ void TScrollingWinControl::CalcAutoRange() {
     // area there and so gives no extent of its own.
     const TAlign a = c->Align();
     if (a != TAlign::alTop && a != TAlign::alBottom && a != TAlign::alClient && a != TAlign::alRight)
-      right = std::max(right, c->Left() + c->Width() + FHorzScrollBar->FPosition - frame.Left);
+      right = std::max(right, c->Left() + c->Width() + FScrolled.X - frame.Left);
     if (a != TAlign::alLeft && a != TAlign::alRight && a != TAlign::alClient && a != TAlign::alBottom)
-      bottom = std::max(bottom, c->Top() + c->Height() + FVertScrollBar->FPosition - frame.Top);
+      bottom = std::max(bottom, c->Top() + c->Height() + FScrolled.Y - frame.Top);
   }
-  FHorzScrollBar->FAutoRange = right;
-  FVertScrollBar->FAutoRange = bottom;
+  FHorzScrollBar->SetAutoRange(right);
+  FVertScrollBar->SetAutoRange(bottom);
 }
 
 void TScrollingWinControl::CalcShown() {
@@ -162,34 +162,30 @@ void TScrollingWinControl::CalcShown() {
   TControlScrollBar& v = *FVertScrollBar;
   // Each bar takes room from the other's axis, so showing one may make the
   // other needed; two rounds settle it.
-  bool showV = v.FVisible && v.Range() > frame.Height();
-  bool showH = h.FVisible && h.Range() > frame.Width() - (showV ? v.FSize : 0);
-  showV = v.FVisible && v.Range() > frame.Height() - (showH ? h.FSize : 0);
-  showH = h.FVisible && h.Range() > frame.Width() - (showV ? v.FSize : 0);
-  h.FShown = showH;
-  v.FShown = showV;
-}
-
-void TScrollingWinControl::ClampPosition(TControlScrollBar& Bar) {
-  const int max = Bar.MaxPosition();
-  if (Bar.FPosition <= max) return;
-  const int delta = Bar.FPosition - max;
-  Bar.FPosition = max;
-  if (IsHorizontal(Bar))
-    MoveChildren(delta, 0);
-  else
-    MoveChildren(0, delta);
+  bool showV = v.Visible() && v.Range() > frame.Height();
+  bool showH = h.Visible() && h.Range() > frame.Width() - (showV ? v.Size() : 0);
+  showV = v.Visible() && v.Range() > frame.Height() - (showH ? h.Size() : 0);
+  showH = h.Visible() && h.Range() > frame.Width() - (showV ? v.Size() : 0);
+  h.SetShown(showH);
+  v.SetShown(showV);
 }
 
 int TScrollingWinControl::Recalc() {
   TControlScrollBar& h = *FHorzScrollBar;
   TControlScrollBar& v = *FVertScrollBar;
-  const std::array<int, 6> before{h.FShown, v.FShown, h.FPosition, v.FPosition, h.Range(), v.Range()};
+  auto state = [&] {
+    return std::array<int, 6>{h.IsScrollBarVisible(), v.IsScrollBarVisible(), h.Position(), v.Position(), h.Range(),
+                              v.Range()};
+  };
+  const std::array<int, 6> before = state();
   CalcAutoRange();
   CalcShown();
-  ClampPosition(h);
-  ClampPosition(v);
-  const std::array<int, 6> after{h.FShown, v.FShown, h.FPosition, v.FPosition, h.Range(), v.Range()};
+  // A range or a client area that shrank takes the positions back, and the
+  // children with them.
+  h.ClampPosition();
+  v.ClampPosition();
+  FollowPositions();
+  const std::array<int, 6> after = state();
   if (before == after) return NoChange;
   const bool layout = !std::equal(before.begin(), before.begin() + 4, after.begin());
   return layout ? LayoutChanged : LookChanged;
@@ -216,8 +212,10 @@ void TScrollingWinControl::UpdateScrollBars() {
 }
 
 void TScrollingWinControl::ScrollBarChanged(bool Resized) {
-  if (HasState(TComponentStateFlag::csLoading)) return;
+  if (HasState(TComponentStateFlag::csLoading) || FScaling > 0) return;
   TGuard guard(this);
+  FollowPositions();
+  if (guard.Gone()) return;
   UpdateScrollBars();
   if (guard.Gone()) return;
   Invalidate();
@@ -290,27 +288,28 @@ void TScrollingWinControl::ScrollBy(int DX, int DY) {
   UpdateScrollBars();
 }
 
-void TScrollingWinControl::SetScrollPosition(TControlScrollBar& Bar, int Value) {
-  // A stored position goes with children stored where it put them.
-  if (HasState(TComponentStateFlag::csLoading)) {
-    Bar.FPosition = std::max(0, Value);
-    return;
-  }
-  Value = std::clamp(Value, 0, Bar.MaxPosition());
-  if (Value == Bar.FPosition) return;
-  const int delta = Bar.FPosition - Value;
-  Bar.FPosition = Value;
+void TScrollingWinControl::FollowPositions() {
+  const TPoint to{FHorzScrollBar->Position(), FVertScrollBar->Position()};
+  const int dx = FScrolled.X - to.X;
+  const int dy = FScrolled.Y - to.Y;
+  if (dx == 0 && dy == 0) return;
+  // Recorded first: the children's layout, which runs as they move, places
+  // the aligned ones by it.
+  FScrolled = to;
   TGuard guard(this);
-  if (IsHorizontal(Bar))
-    MoveChildren(delta, 0);
-  else
-    MoveChildren(0, delta);
+  MoveChildren(dx, dy);
   if (!guard.Gone()) Invalidate();
+}
+
+void TScrollingWinControl::Loaded() {
+  // Stored positions came with children stored where they put them.
+  FScrolled = {FHorzScrollBar->Position(), FVertScrollBar->Position()};
+  inherited::Loaded();
 }
 
 void TScrollingWinControl::StepPosition(TControlScrollBar& Bar, int64_t Delta) {
   // In 64 bits: a large Increment must not wrap past the ends.
-  Bar.SetPosition(static_cast<int>(std::clamp<int64_t>(Bar.FPosition + Delta, 0, Bar.MaxPosition())));
+  Bar.SetPosition(static_cast<int>(std::clamp<int64_t>(Bar.Position() + Delta, 0, Bar.MaxPosition())));
 }
 
 void TScrollingWinControl::ScrollInView(TControl* AControl) {
@@ -336,9 +335,11 @@ void TScrollingWinControl::ScrollInView(TControl* AControl) {
 
 void TScrollingWinControl::PaintControl(TCanvas& Canvas) {
   inherited::PaintControl(Canvas);
-  if (FVertScrollBar->FShown) PaintBar(Canvas, *FVertScrollBar);
-  if (FHorzScrollBar->FShown) PaintBar(Canvas, *FHorzScrollBar);
-  if (FVertScrollBar->FShown && FHorzScrollBar->FShown) {
+  const bool vertical = FVertScrollBar->IsScrollBarVisible();
+  const bool horizontal = FHorzScrollBar->IsScrollBarVisible();
+  if (vertical) PaintBar(Canvas, *FVertScrollBar);
+  if (horizontal) PaintBar(Canvas, *FHorzScrollBar);
+  if (vertical && horizontal) {
     const TRect v = Parts(*FVertScrollBar).Bar;
     const TRect h = Parts(*FHorzScrollBar).Bar;
     Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
@@ -367,24 +368,24 @@ void TScrollingWinControl::MouseDown(TMouseButton Button, TShiftState Shift, int
   inherited::MouseDown(Button, Shift, X, Y);
   if (guard.Gone() || Button != TMouseButton::mbLeft) return;
   for (TControlScrollBar* bar : {FVertScrollBar.get(), FHorzScrollBar.get()}) {
-    if (!bar->FShown) continue;
+    if (!bar->IsScrollBarVisible()) continue;
     const TBarParts p = Parts(*bar);
     if (!p.Bar.Contains({X, Y})) continue;
     const bool horz = IsHorizontal(*bar);
     const int along = horz ? X : Y;
     const int page = std::max(1, horz ? ClientWidth() : ClientHeight());
     if (p.LineUp.Contains({X, Y})) {
-      StepPosition(*bar, -int64_t{bar->FIncrement});
+      StepPosition(*bar, -int64_t{bar->Increment()});
     } else if (p.LineDown.Contains({X, Y})) {
-      StepPosition(*bar, bar->FIncrement);
+      StepPosition(*bar, bar->Increment());
     } else if (p.Thumb.Contains({X, Y})) {
       FDragBar = bar;
       FDragGrab = along - (horz ? p.Thumb.Left : p.Thumb.Top);
-      FDragPosition = bar->FPosition;
+      FDragPosition = bar->Position();
     } else if (p.Track.Contains({X, Y})) {
       // A click on the track pages toward the click.
       const int thumbStart = horz ? p.Thumb.Left : p.Thumb.Top;
-      bar->SetPosition(bar->FPosition + (along < thumbStart ? -page : page));
+      StepPosition(*bar, along < thumbStart ? -page : page);
     }
     return;
   }
@@ -403,7 +404,7 @@ void TScrollingWinControl::MouseMove(TShiftState Shift, int X, int Y) {
   const int max = bar.MaxPosition();
   // The thumb's place along the free part of the track, scaled to the range.
   const int position = free > 0 ? std::clamp(MulDiv(thumbStart, max, free), 0, max) : 0;
-  if (bar.FTracking) {
+  if (bar.Tracking()) {
     bar.SetPosition(position);
   } else if (position != FDragPosition) {
     FDragPosition = position;
@@ -417,7 +418,7 @@ void TScrollingWinControl::MouseUp(TMouseButton Button, TShiftState Shift, int X
     FDragBar = nullptr;
     // Moving the children may run their parent's layout and its handlers.
     TGuard guard(this);
-    if (!bar.FTracking) bar.SetPosition(FDragPosition);
+    if (!bar.Tracking()) bar.SetPosition(FDragPosition);
     if (guard.Gone()) return;
     Invalidate();
   }
@@ -429,29 +430,36 @@ bool TScrollingWinControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoin
   if (inherited::DoMouseWheel(Shift, WheelDelta, MousePos) || guard.Gone()) return true;
   TControlScrollBar& bar = Shift.Contains(TShiftStateFlag::ssShift) ? *FHorzScrollBar : *FVertScrollBar;
   // Without a bar on show the wheel goes on to the parent.
-  if (!bar.FShown) return false;
+  if (!bar.IsScrollBarVisible()) return false;
   // Fine-grained wheels report fractions of a notch; they add up, until
   // the wheel turns the other way.
   if ((FWheelDelta < 0) != (WheelDelta < 0)) FWheelDelta = 0;
   FWheelDelta += WheelDelta;
   const int notches = FWheelDelta / 120;
   FWheelDelta -= notches * 120;
-  if (notches != 0) StepPosition(bar, -int64_t{notches} * bar.FIncrement);
+  if (notches != 0) StepPosition(bar, -int64_t{notches} * bar.Increment());
   return true;
 }
 
 // ---- Scaling -------------------------------------------------------------------------
 
 void TScrollingWinControl::ChangeScale(int M, int D, bool IsDpiChange) {
-  if (M != D && D != 0)
-    for (TControlScrollBar* bar : {FHorzScrollBar.get(), FVertScrollBar.get()}) {
-      // The children scale their own places; the positions follow them
-      // without moving anything.
-      bar->FSize = std::max(1, MulDiv(bar->FSize, M, D));
-      bar->FButtonSize = MulDiv(bar->FButtonSize, M, D);
-      bar->FIncrement = std::max(1, MulDiv(bar->FIncrement, M, D));
-      bar->FRange = MulDiv(bar->FRange, M, D);
-      bar->FPosition = MulDiv(bar->FPosition, M, D);
-    }
-  inherited::ChangeScale(M, D, IsDpiChange);
+  if (M == D || D == 0) return;
+  // The children scale their own places; the bars' scaled positions follow
+  // them without moving anything, and the bars are worked out once the
+  // children are in their new places.
+  ++FScaling;
+  FHorzScrollBar->ScaleBy(M, D);
+  FVertScrollBar->ScaleBy(M, D);
+  FScrolled = {FHorzScrollBar->Position(), FVertScrollBar->Position()};
+  TGuard guard(this);
+  try {
+    inherited::ChangeScale(M, D, IsDpiChange);
+  } catch (...) {
+    if (!guard.Gone()) --FScaling;
+    throw;
+  }
+  if (guard.Gone()) return;
+  --FScaling;
+  UpdateScrollBars();
 }

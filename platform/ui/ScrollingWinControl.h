@@ -36,9 +36,7 @@ class TScrollingWinControl : public TWinControl {
   // The control less its frame and the bars on show.
   TRect GetClientRect() const override;
 
-  // For TControlScrollBar. Resized: a bar's thickness changed.
-  void ScrollBarChanged(bool Resized = false);
-  void SetScrollPosition(TControlScrollBar& Bar, int Value);
+  void Loaded() override;
 
  protected:
   // The width of the frame a subclass draws inside the bounds. The base has none.
@@ -60,6 +58,14 @@ class TScrollingWinControl : public TWinControl {
   void ChangeScale(int M, int D, bool IsDpiChange) override;
 
  private:
+  friend class TControlScrollBar;
+
+  // A bar changed (Resized: its thickness): the children follow its
+  // position, and the bars and the layout are worked out again.
+  void ScrollBarChanged(bool Resized = false);
+  // Moves the children to where the bars' positions put them.
+  void FollowPositions();
+
   // A bar's parts in the control's coordinates.
   struct TBarParts {
     TRect Bar;
@@ -78,7 +84,6 @@ class TScrollingWinControl : public TWinControl {
   void CalcAutoRange();
   void CalcShown();
   void MoveChildren(int DX, int DY);
-  void ClampPosition(TControlScrollBar& Bar);
   // Moves Bar's position by Delta, kept within 0 and MaxPosition.
   void StepPosition(TControlScrollBar& Bar, int64_t Delta);
 
@@ -90,6 +95,11 @@ class TScrollingWinControl : public TWinControl {
   int FMovingChildren = 0;
   bool FAligningChildren = false;
   bool FUpdating = false;
+  // Set while the control scales itself: the children scale their own
+  // places, so the bars' scaled positions move nothing.
+  int FScaling = 0;
+  // The bars' positions the children are placed for.
+  TPoint FScrolled;
   int FWheelDelta = 0;
 
   // The thumb being dragged, where on it the mouse took it, and the

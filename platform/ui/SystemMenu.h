@@ -73,6 +73,7 @@ class TSystemMenu {
 
  private:
   friend class TCustomForm;
+  friend class TFormInput;
   friend class TTitleBar;
   friend class TSystemMenuPopup;
 

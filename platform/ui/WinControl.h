@@ -78,6 +78,7 @@ class TWinControl : public TControl {
  protected:
   friend class TControl;
   friend class TCustomForm;
+  friend class TFormInput;
 
   // Lays out the children inside Rect (the client area after
   // AdjustClientRect): top and bottom ones first, then left and right, then

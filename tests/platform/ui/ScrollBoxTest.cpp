@@ -17,6 +17,11 @@ class ScrollBoxTest : public UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
+    Build();
+  }
+
+  // A new form and box; the earlier ones stay until the test ends.
+  void Build() {
     Form = MakeForm(240, 160);
     Box = new TScrollBox(Form);
     Box->SetBounds(10, 10, 100, 80);
@@ -306,4 +311,62 @@ TEST_F(ScrollBoxTest, HugeStepsAndRangesStopAtTheEnds) {
   EXPECT_EQ(v.Position(), v.MaxPosition());
   Window->Release(TMouseButton::mbLeft, x, 10 + 400);
   EXPECT_EQ(v.Position(), v.MaxPosition());
+}
+
+TEST_F(ScrollBoxTest, ThePositionIsClampedStoredAndFollowedByTheChildrenOnlyWhenItChanges) {
+  struct Row {
+    const char* Name;
+    int From, To;  // the position before and the one set
+    int Expected;  // the position after
+  } rows[] = {
+      {"within the range", 0, 50, 50},
+      {"past the end stops at the end", 0, 1000, 122},
+      {"below zero stops at zero", 50, -10, 0},
+      {"no change", 50, 50, 50},
+      {"past the end while at the end is no change", 122, 500, 122},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Build();
+    TProbe* tall = Child({1, 1, 51, 201});
+    TControlScrollBar& v = *Box->VertScrollBar();
+    v.SetPosition(row.From);
+    Application().ProcessMessages();
+    const int painted = Form->PaintCount();
+    v.SetPosition(row.To);
+    Application().ProcessMessages();
+    EXPECT_EQ(v.Position(), row.Expected);
+    EXPECT_EQ(tall->Top(), 1 - row.Expected) << "the child is where the position puts it";
+    EXPECT_EQ(Form->PaintCount(), painted + (row.Expected != row.From ? 1 : 0)) << "repainted only for a change";
+  }
+}
+
+TEST_F(ScrollBoxTest, AStoredPositionComesWithChildrenStoredWhereItPutThem) {
+  TForm* stored = NewForm<TForm>(nullptr,
+                                 "object StoredForm: TForm\n"
+                                 "  object Box: TScrollBox\n"
+                                 "    Left = 10\n"
+                                 "    Top = 10\n"
+                                 "    Width = 100\n"
+                                 "    Height = 80\n"
+                                 "    VertScrollBar.Position = 50\n"
+                                 "    object Tall: TPanel\n"
+                                 "      Left = 1\n"
+                                 "      Top = -49\n"
+                                 "      Width = 50\n"
+                                 "      Height = 200\n"
+                                 "    end\n"
+                                 "  end\n"
+                                 "end\n");
+  Forms.emplace_back(stored);
+  auto* box = dynamic_cast<TScrollBox*>(stored->FindComponent("Box"));
+  TControl* tall = dynamic_cast<TControl*>(stored->FindComponent("Tall"));
+  ASSERT_TRUE(box && tall);
+  TControlScrollBar& v = *box->VertScrollBar();
+  EXPECT_EQ(v.Position(), 50) << "kept while loading, before the child made the range";
+  EXPECT_EQ(tall->Top(), -49) << "and the child stays where it was stored";
+  v.SetPosition(0);
+  EXPECT_EQ(tall->Top(), 1) << "a later position moves the child from there";
+  v.SetPosition(20);
+  EXPECT_EQ(tall->Top(), -19);
 }

@@ -177,3 +177,40 @@ class UITest : public ::testing::Test {
   std::vector<std::unique_ptr<TForm>> Forms;
   TJournal Journal;
 };
+
+// For the focus and key tests: a form whose tab order is E1, panel P (no tab stop) holding E2, E3
+// (disabled) and E4 (hidden), then E5 (no tab stop) and E6.
+class KeyboardTest : public UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    Form = MakeForm(300, 200);
+    E1 = Probe(Form, "E1", 0);
+    P = Probe(Form, "P", 10);
+    P->SetTabStop(false);
+    E2 = Probe(P, "E2", 0);
+    E3 = Probe(P, "E3", 30);
+    E3->SetEnabled(false);
+    E4 = Probe(P, "E4", 60);
+    E4->Hide();
+    E5 = Probe(Form, "E5", 100);
+    E5->SetTabStop(false);
+    E6 = Probe(Form, "E6", 130);
+  }
+
+  TProbe* Probe(TWinControl* Parent, const char* Name, int Top) {
+    auto* p = new TProbe(Parent, &Journal, Name, TRect::FromBounds(10, Top, 100, 20));
+    p->SetTabStop(true);
+    return p;
+  }
+
+  // The form shown, with the focus where the first activation put it.
+  THeadlessWindow& Shown() {
+    Form->Show();
+    Journal.Take();
+    return WindowOf(*Form);
+  }
+
+  TForm* Form = nullptr;
+  TProbe *E1, *P, *E2, *E3, *E4, *E5, *E6;
+};

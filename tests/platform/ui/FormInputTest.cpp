@@ -1,4 +1,10 @@
+// The form's input routing: the mouse to the control under it or holding
+// the capture, clicks and double clicks, the wheel, the cursor, and keys to
+// the focused control through the form's preview and the dialog keys.
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "tests/platform/ui/UITestSupport.h"
 
@@ -11,6 +17,11 @@ class MouseTest : public UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
+    Build();
+  }
+
+  // A new form and probes; the earlier ones stay until the test ends.
+  void Build() {
     Form = MakeForm(200, 100);
     A = new TProbe(Form, &Journal, "A", {10, 10, 60, 60});
     B = new TProbe(Form, &Journal, "B", {40, 10, 90, 60});
@@ -138,6 +149,34 @@ TEST_F(MouseTest, AHandlerThatFreesItsControlEndsTheEventQuietly) {
   EXPECT_EQ(Journal.Take(), "B:enter");
 }
 
+TEST_F(MouseTest, AControlThatStopsTakingInputWhileHeldLosesTheCaptureThePressAndTheMouse) {
+  struct Row {
+    const char* Name;
+    TPoint At;                            // where the button goes down and comes up
+    std::function<void()> Stop;  // while it is held
+    const char* Left;            // the control the mouse leaves
+  } rows[] = {
+      {"hidden", {20, 20}, [this] { A->Hide(); }, "A:leave"},
+      {"disabled", {20, 20}, [this] { A->SetEnabled(false); }, "A:leave"},
+      {"its container hidden", {115, 25}, [this] { P->Hide(); }, "G:leave"},
+      {"its container disabled", {115, 25}, [this] { P->SetEnabled(false); }, "G:leave"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Build();
+    Window->MoveMouse(row.At.X, row.At.Y);
+    Window->Press(TMouseButton::mbLeft, row.At.X, row.At.Y);
+    ASSERT_NE(Form->CaptureControl(), nullptr);
+    Journal.Take();
+    row.Stop();
+    EXPECT_EQ(Journal.Take(), row.Left);
+    EXPECT_EQ(Form->CaptureControl(), nullptr);
+    EXPECT_FALSE(Window->MouseCaptured());
+    Window->Release(TMouseButton::mbLeft, row.At.X, row.At.Y);
+    EXPECT_EQ(Journal.Take(), "") << "the release is no click, and nothing under it now takes it";
+  }
+}
+
 TEST_F(MouseTest, TheCursorIsTheControlsOrItsParents) {
   P->SetCursor(TCursor::crHandPoint);
   B->SetCursor(TCursor::crIBeam);
@@ -221,4 +260,123 @@ TEST_F(MouseTest, AReleaseWhileAModalFormIsUpEndsThePress) {
   // The next release that reaches A (its press went to another window) is no click.
   Window->Release(TMouseButton::mbLeft, 20, 20);
   EXPECT_EQ(Journal.Take(), "A:up");
+}
+
+namespace {
+const TShiftState Shifted{TShiftStateFlag::ssShift};
+}  // namespace
+
+TEST_F(KeyboardTest, TabAndShiftTabCycleThroughTheFocusableTabStops) {
+  THeadlessWindow& window = Shown();
+  struct Step {
+    TShiftState Shift;
+    TWinControl* Expected;
+    const char* Events;
+  } steps[] = {
+      {{}, E2, "E1:blur P:focus E2:focus"},  // into the container, which is entered too
+      {{}, E6, "E2:blur P:blur E6:focus"},   // E3 disabled, E4 hidden, E5 no tab stop
+      {{}, E1, "E6:blur E1:focus"},          // wraps around
+      {Shifted, E6, "E1:blur E6:focus"},     // and back the other way
+      {Shifted, E2, "E6:blur P:focus E2:focus"},
+      {Shifted, E1, "E2:blur P:blur E1:focus"},
+  };
+  for (const Step& s : steps) {
+    window.PressKey(VK_TAB, s.Shift);
+    EXPECT_EQ(Form->ActiveControl(), s.Expected);
+    EXPECT_EQ(Journal.Take(), s.Events);
+  }
+}
+
+TEST_F(KeyboardTest, AControlThatKeepsTheArrowsGetsThemAndOneThatDoesNotLetsThemMoveTheFocus) {
+  // E1 behaves like a slider (keeps the arrows), E6 like a button.
+  E1->Kept = {VK_LEFT, VK_RIGHT};
+  THeadlessWindow& window = Shown();
+  window.KeyDown(VK_RIGHT);
+  EXPECT_EQ(Form->ActiveControl(), E1);
+  EXPECT_EQ(Journal.Take(), "E1:key" + std::to_string(VK_RIGHT));
+
+  // Tab still moves the focus away from E1, which does not keep it.
+  E6->SetFocus();
+  Journal.Take();
+  window.KeyDown(VK_RIGHT);
+  EXPECT_EQ(Form->ActiveControl(), E1) << "the next tab stop among E6's siblings, wrapping";
+  EXPECT_EQ(Journal.Take(), "E6:blur E1:focus");
+  window.KeyDown(VK_TAB);
+  EXPECT_EQ(Form->ActiveControl(), E2);
+
+  E2->Kept = {VK_TAB};
+  Journal.Take();
+  window.KeyDown(VK_TAB);
+  EXPECT_EQ(Form->ActiveControl(), E2);
+  EXPECT_EQ(Journal.Take(), "E2:key9 E2:char9") << "a kept Tab is typed like any key";
+}
+
+TEST_F(KeyboardTest, KeysAndTextGoToTheFocusedControl) {
+  THeadlessWindow& window = Shown();
+  E6->SetFocus();
+  Journal.Take();
+  window.KeyDown('A');
+  window.Type("a\xC3\xA9");  // "aé"
+  window.KeyDown(VK_RETURN);
+  window.KeyDown(VK_ESCAPE);
+  EXPECT_EQ(Journal.Take(), "E6:key65 E6:char97 E6:char233 E6:key13 E6:char13 E6:key27 E6:char27");
+
+  // A handler that swallows a key keeps its key press away too.
+  E6->OnKeyDown = [](TObject*, TKey& Key, TShiftState) { Key = 0; };
+  window.KeyDown(VK_RETURN);
+  EXPECT_EQ(Journal.Take(), "E6:key13");
+}
+
+TEST_F(KeyboardTest, KeyPreviewShowsTheFormEveryKeyFirst) {
+  THeadlessWindow& window = Shown();
+  Form->SetKeyPreview(true);
+  std::string seen;
+  Form->OnKeyDown = [&](TObject*, TKey& Key, TShiftState) {
+    seen += "form:" + std::to_string(Key) + " ";
+    if (Key == 'X') Key = 0;
+  };
+  window.KeyDown('B');
+  window.KeyDown('X');
+  EXPECT_EQ(seen, "form:66 form:88 ");
+  EXPECT_EQ(Journal.Take(), "E1:key66");
+}
+
+TEST_F(KeyboardTest, AModalBlockedFormTakesNoKeys) {
+  THeadlessWindow& window = Shown();
+  TForm* other = MakeForm(100, 100);
+  other->OnShow = [&](TObject*) {
+    window.KeyDown('K');
+    other->SetModalResult(mrOk);
+  };
+  EXPECT_EQ(other->ShowModal(), mrOk);
+  EXPECT_EQ(Journal.Take(), "");
+  window.KeyDown('K');
+  EXPECT_EQ(Journal.Take(), "E1:key75");
+}
+
+namespace {
+// A control whose dialog-key step frees another control, as a default
+// button whose action closes part of the form might.
+class TFreesOnDialogKey : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  TControl* Victim = nullptr;
+
+ protected:
+  bool DialogKey(TKey Key, TShiftState Shift) override {
+    delete std::exchange(Victim, nullptr);
+    return TCustomControl::DialogKey(Key, Shift);
+  }
+};
+}  // namespace
+
+TEST_F(KeyboardTest, ADialogKeyHandlerMayFreeTheControlsAskedAfterIt) {
+  auto* first = new TFreesOnDialogKey(Form);
+  first->SetParent(Form);
+  first->SendToBack();  // asked before the probes
+  first->Victim = E6;
+  THeadlessWindow& window = Shown();
+  window.PressKey(VK_RETURN);
+  EXPECT_EQ(Form->FindComponent("E6"), nullptr);
+  window.PressKey(VK_RETURN);  // and the next key finds nothing stale
 }
