@@ -65,10 +65,14 @@ void TControlScrollBar::SetPosition(int Value) {
   // A stored position goes with children stored where it put them, so it
   // is not held to a range that the children make only once they are read.
   const bool asGiven = !FControl || FControl->HasState(TComponentStateFlag::csLoading);
-  Value = asGiven ? std::max(0, Value) : std::clamp(Value, 0, MaxPosition());
+  UpdatePosition(asGiven ? Value : std::min(Value, MaxPosition()), TChangeNotify::cnNotify);
+}
+
+void TControlScrollBar::UpdatePosition(int Value, TChangeNotify Notify) {
+  Value = std::max(0, Value);
   if (Value == FPosition) return;
   FPosition = Value;
-  Changed();
+  if (Notify == TChangeNotify::cnNotify) Changed();
 }
 
 void TControlScrollBar::ScaleBy(int M, int D) {
@@ -77,7 +81,8 @@ void TControlScrollBar::ScaleBy(int M, int D) {
   FButtonSize = MulDiv(FButtonSize, M, D);
   FIncrement = std::max(1, MulDiv(FIncrement, M, D));
   FRange = MulDiv(FRange, M, D);
-  FPosition = MulDiv(FPosition, M, D);
+  // One word to the control for all of it.
+  UpdatePosition(MulDiv(FPosition, M, D), TChangeNotify::cnSilent);
   Changed(true);
 }
 

@@ -67,9 +67,13 @@ class TControlScrollBar : public TPersistent {
   // needs no word back.
   void SetAutoRange(int Value) { FAutoRange = std::max(0, Value); }
   void SetShown(bool Value) { FShown = Value; }
+  // The one writer of the position: at least 0, nothing when unchanged,
+  // and with cnNotify a word to the control, which moves the children.
+  // The control's own adjustments are silent: it moves the children itself.
+  void UpdatePosition(int Value, TChangeNotify Notify);
   // Brings the position within 0 and MaxPosition after the range or the
   // client area shrank.
-  void ClampPosition() { FPosition = std::clamp(FPosition, 0, MaxPosition()); }
+  void ClampPosition() { UpdatePosition(std::min(FPosition, MaxPosition()), TChangeNotify::cnSilent); }
   // Scales the thickness, the buttons, the step, the range and the position
   // by M / D, for a change of resolution: the children that make the range
   // scale themselves next, so the position is kept as it comes out.

@@ -151,6 +151,13 @@ struct THintInfo {
   int HideTimeout = 0;
 };
 
+// Whether the one writer of a value announces a change: a value the user or
+// the program sets raises the change event (or tells the window); a value
+// that is only shown, having changed elsewhere (a device's level, a state
+// the window system reported), goes nowhere back, so that whoever shows it
+// needs no flag to keep its own handler quiet.
+enum class TChangeNotify { cnNotify, cnSilent };
+
 using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 // The wheel turned over a control: Delta is 120 per notch, positive away from

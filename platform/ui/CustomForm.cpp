@@ -221,11 +221,11 @@ void TCustomForm::SetAlphaBlendValue(int Value) {
   if (FWindow && FAlphaBlend) FWindow->SetOpacity(FAlphaBlendValue);
 }
 
-void TCustomForm::SetWindowState(TWindowState Value) {
+void TCustomForm::UpdateWindowState(TWindowState Value, TChangeNotify Notify) {
   if (Value == FWindowState) return;
   FWindowState = Value;
   TitleBarChanged();
-  if (FWindow) FWindow->SetState(HostState(Value));
+  if (Notify == TChangeNotify::cnNotify && FWindow) FWindow->SetState(HostState(Value));
 }
 
 void TCustomForm::SetPixelsPerInch(int Value) {
@@ -238,10 +238,12 @@ void TCustomForm::TextChanged() {
   if (FWindow) FWindow->SetCaption(Caption());
 }
 
-void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+void TCustomForm::UpdateBounds(int ALeft, int ATop, int AWidth, int AHeight, TChangeNotify Notify) {
+  // The handlers of the new size may free the form, or set other bounds,
+  // which reach the window themselves.
   TGuard guard(this);
   inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (guard.Gone() || !FWindow || Parent() || FFromHost) return;
+  if (guard.Gone() || Notify == TChangeNotify::cnSilent || !FWindow || Parent()) return;
   if (FWindow->Bounds() != BoundsRect()) FWindow->SetBounds(BoundsRect());
 }
 
@@ -726,31 +728,20 @@ void TCustomForm::HostResized(int Width, int Height) {
   int h = std::max(Height, info.MinTrackSize.Y);
   if (info.MaxTrackSize.X > 0) w = std::min(w, info.MaxTrackSize.X);
   if (info.MaxTrackSize.Y > 0) h = std::min(h, info.MaxTrackSize.Y);
-  FFromHost = true;
-  try {
-    SetBounds(FLeft, FTop, w, h);
-  } catch (...) {
-    if (!guard.Gone()) FFromHost = false;
-    throw;
-  }
+  UpdateBounds(FLeft, FTop, w, h, TChangeNotify::cnSilent);
   if (guard.Gone()) return;
-  FFromHost = false;
-  // A size the form would not take goes back to the window.
-  if (FWindow && (w != Width || h != Height || FWidth != Width || FHeight != Height)) FWindow->SetBounds(BoundsRect());
+  // A size the form would not take goes back to the window (one that a
+  // handler set on the way has reached it already).
+  if (!FWindow) return;
+  if (const TRect shown = FWindow->Bounds(); shown.Width() != FWidth || shown.Height() != FHeight)
+    FWindow->SetBounds(BoundsRect());
 }
 
 void TCustomForm::HostMoved(int X, int Y) {
   if (X == FLeft && Y == FTop) return;
   TGuard guard(this);
-  FFromHost = true;
-  try {
-    SetBounds(X, Y, FWidth, FHeight);
-  } catch (...) {
-    if (!guard.Gone()) FFromHost = false;
-    throw;
-  }
+  UpdateBounds(X, Y, FWidth, FHeight, TChangeNotify::cnSilent);
   if (guard.Gone()) return;
-  FFromHost = false;
   WMMove();
 }
 
@@ -770,10 +761,10 @@ void TCustomForm::HostActivated(bool AActive) {
 }
 
 void TCustomForm::HostStateChanged(THostWindowState State) {
-  FWindowState = State == THostWindowState::Minimized   ? TWindowState::wsMinimized
-                 : State == THostWindowState::Maximized ? TWindowState::wsMaximized
-                                                        : TWindowState::wsNormal;
-  TitleBarChanged();
+  UpdateWindowState(State == THostWindowState::Minimized   ? TWindowState::wsMinimized
+                    : State == THostWindowState::Maximized ? TWindowState::wsMaximized
+                                                           : TWindowState::wsNormal,
+                    TChangeNotify::cnSilent);
 }
 
 void TCustomForm::HostCloseRequested() {

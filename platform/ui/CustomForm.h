@@ -55,7 +55,7 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
   TWindowState WindowState() const { return FWindowState; }
-  void SetWindowState(TWindowState Value);
+  void SetWindowState(TWindowState Value) { UpdateWindowState(Value, TChangeNotify::cnNotify); }
   // With KeyPreview on, the form sees every key before the focused control.
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool Value) { FKeyPreview = Value; }
@@ -66,7 +66,9 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
 
   // A form's bounds are its client area on the screen: the window system's
   // frame, when there is one, lies outside them.
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
+    UpdateBounds(ALeft, ATop, AWidth, AHeight, TChangeNotify::cnNotify);
+  }
   void SetVisible(bool Value) override;
   // Shows the form and makes it the active window (popup forms excepted).
   void Show();
@@ -195,6 +197,10 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   friend class TScreen;
   friend class TTitleBar;
 
+  // The one writers of the bounds and the window state. With cnNotify the
+  // window is told; cnSilent is for what the window reported itself.
+  void UpdateBounds(int ALeft, int ATop, int AWidth, int AHeight, TChangeNotify Notify);
+  void UpdateWindowState(TWindowState Value, TChangeNotify Notify);
   void CreateHostWindow();
   void DestroyHostWindow();
   void ApplyPosition();
@@ -249,9 +255,6 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   TModalResult FModalResult = mrNone;
   // Other forms' modal loops in progress that this form must not take input during.
   int FInputBlocked = 0;
-  // Set while the form applies a size or position the host reported, so
-  // that it is not sent back to the host.
-  bool FFromHost = false;
 
   TObjectRef<TWinControl> FActiveControl;
   TFormInput FInput{*this};

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Exceptions.h"
@@ -8,6 +11,7 @@
 #include "platform/core/TextForm.h"
 #include "platform/ui/Margins.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SizeConstraints.h"
 #include "platform/ui/UIClasses.h"
 #include "tests/platform/ui/UITestSupport.h"
 
@@ -495,4 +499,123 @@ TEST_F(UITest, AFormWhoseShowingOrClosingFailsIsLeftHiddenAndCanBeShownAgain) {
     });
     Application().Run();
   }
+}
+
+namespace {
+
+// What a form tells its window of its bounds and state, recorded around the
+// headless host's windows.
+class TToldWindow final : public IHostWindow {
+ public:
+  TToldWindow(std::unique_ptr<IHostWindow> Inner, std::vector<std::string>& Told)
+      : FInner(std::move(Inner)), FTold(Told) {}
+  TRect Bounds() const override { return FInner->Bounds(); }
+  void SetBounds(const TRect& R) override {
+    FTold.push_back("bounds");
+    FInner->SetBounds(R);
+  }
+  void SetCaption(const std::string& C) override { FInner->SetCaption(C); }
+  void SetDecorated(bool V) override { FInner->SetDecorated(V); }
+  void SetResizable(bool V) override { FInner->SetResizable(V); }
+  void SetMinimumSize(int W, int H) override { FInner->SetMinimumSize(W, H); }
+  void SetAlwaysOnTop(bool V) override { FInner->SetAlwaysOnTop(V); }
+  void SetOpacity(uint8_t A) override { FInner->SetOpacity(A); }
+  void Show(bool Activate) override { FInner->Show(Activate); }
+  void Hide() override { FInner->Hide(); }
+  bool Visible() const override { return FInner->Visible(); }
+  void Activate() override { FInner->Activate(); }
+  bool Active() const override { return FInner->Active(); }
+  void SetState(THostWindowState S) override {
+    FTold.push_back("state");
+    FInner->SetState(S);
+  }
+  THostWindowState State() const override { return FInner->State(); }
+  void Present(const TBitmap& Frame, const std::vector<TRect>& Changed) override { FInner->Present(Frame, Changed); }
+  void SetCursor(TCursor C) override { FInner->SetCursor(C); }
+  void SetMouseCapture(bool V) override { FInner->SetMouseCapture(V); }
+  int PixelsPerInch() const override { return FInner->PixelsPerInch(); }
+
+ private:
+  std::unique_ptr<IHostWindow> FInner;
+  std::vector<std::string>& FTold;
+};
+
+class TToldHost final : public IHost {
+ public:
+  THeadlessHost Inner;
+  std::vector<std::string> Told;
+  const char* Name() const override { return "told"; }
+  std::unique_ptr<IHostWindow> CreateWindow(IHostWindowEvents& Events, const THostWindowOptions& Options) override {
+    return std::make_unique<TToldWindow>(Inner.CreateWindow(Events, Options), Told);
+  }
+  std::vector<TMonitor> Monitors() override { return Inner.Monitors(); }
+  TPoint CursorPos() override { return Inner.CursorPos(); }
+  IEventSource* EventSource() override { return Inner.EventSource(); }
+};
+
+}  // namespace
+
+TEST_F(UITest, TheWindowIsToldOfTheProgramsChangesButNotOfItsOwn) {
+  SetHost(nullptr);
+  auto owned = std::make_unique<TToldHost>();
+  TToldHost& host = *owned;
+  SetHost(std::move(owned));
+  struct Row {
+    const char* Name;
+    std::function<void(TForm&, THeadlessWindow&)> Act;
+    std::vector<std::string> Told;
+    TWindowState State;
+    int Width;
+  } rows[] = {
+      {"the program maximises", [](TForm& f, THeadlessWindow&) { f.SetWindowState(TWindowState::wsMaximized); },
+       {"state"}, TWindowState::wsMaximized, 1280},
+      {"the program sets the state it has, no change",
+       [](TForm& f, THeadlessWindow&) { f.SetWindowState(TWindowState::wsNormal); }, {}, TWindowState::wsNormal, 200},
+      {"the window reports maximised", [](TForm&, THeadlessWindow& w) { w.SetState(THostWindowState::Maximized); },
+       {}, TWindowState::wsMaximized, 1280},
+      {"the program sets a size", [](TForm& f, THeadlessWindow&) { f.SetWidth(300); }, {"bounds"},
+       TWindowState::wsNormal, 300},
+      {"the program sets the size it has, no change", [](TForm& f, THeadlessWindow&) { f.SetWidth(200); }, {},
+       TWindowState::wsNormal, 200},
+      {"the window reports a size", [](TForm&, THeadlessWindow& w) { w.Resize(300, 100); }, {},
+       TWindowState::wsNormal, 300},
+      {"the window reports a size the form refuses",
+       [](TForm& f, THeadlessWindow& w) {
+         f.Constraints()->SetMaxWidth(250);
+         w.Resize(300, 100);
+       },
+       {"bounds"}, TWindowState::wsNormal, 250},
+      {"a resize handler sets its own size while the window's is applied",
+       [](TForm& f, THeadlessWindow& w) {
+         f.OnResize = [&f](TObject*) {
+           if (f.Width() == 300) f.SetWidth(320);
+         };
+         w.Resize(300, 100);
+       },
+       {"bounds"}, TWindowState::wsNormal, 320},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TForm* form = MakeForm(200, 100);
+    form->Show();
+    THeadlessWindow& window = *host.Inner.Windows().back();
+    host.Told.clear();
+    row.Act(*form, window);
+    EXPECT_EQ(host.Told, row.Told);
+    EXPECT_EQ(form->WindowState(), row.State);
+    EXPECT_EQ(form->Width(), row.Width);
+    EXPECT_EQ(window.Bounds().Width(), row.Width) << "the window shows the form's size";
+    Forms.clear();
+  }
+
+  // A stored state is the window's from the moment it opens.
+  TForm* stored = NewForm<TForm>(nullptr,
+                                 "object StoredForm: TForm\n"
+                                 "  WindowState = wsMaximized\n"
+                                 "end\n");
+  Forms.emplace_back(stored);
+  host.Told.clear();
+  stored->Show();
+  EXPECT_EQ(host.Told, std::vector<std::string>{"state"});
+  EXPECT_EQ(host.Inner.Windows().back()->State(), THostWindowState::Maximized);
 }
