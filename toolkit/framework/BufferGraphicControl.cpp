@@ -31,8 +31,10 @@ void FXBufferGraphicControl::ResizeBuffer() {
   if (FBuffer->Width() != Width() || FBuffer->Height() != Height()) FBuffer->SetSize(Width(), Height());
 }
 
-void FXBufferGraphicControl::Invalidate() {
-  TGraphicControl::Invalidate();
+void FXBufferGraphicControl::Invalidate() { Invalidate({0, 0, Width(), Height()}); }
+
+void FXBufferGraphicControl::Invalidate(const TRect& Rect) {
+  TGraphicControl::Invalidate(Rect);
   if (!Parent() || FRendering || HasState(TComponentStateFlag::csDestroying)) return;
   ResizeBuffer();
   // A drawing that fails must not leave the control unable to render again.

@@ -35,6 +35,8 @@ class FXBufferGraphicControl : public TGraphicControl {
   // Marks the control for painting, then renders the buffer (when the
   // control has a parent).
   void Invalidate() override;
+  // Marks only Rect (own coordinates), then renders the buffer.
+  void Invalidate(const TRect& Rect) override;
   void Loaded() override;
 
   FXControlOnPaint OnPaint;

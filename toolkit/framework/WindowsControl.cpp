@@ -113,6 +113,15 @@ void FXWindowsControl::Invalidate() {
   FXCustomControl::Invalidate();
 }
 
+void FXWindowsControl::Invalidate(const TRect& Rect) {
+  // The buffer is always rendered whole; only the part that changed (a
+  // moved thumb, say) is copied to the window again.
+  TGuard guard(this);
+  RenderBuffer();
+  if (guard.Gone()) return;
+  FXCustomControl::Invalidate(Rect);
+}
+
 void FXWindowsControl::RenderBuffer() {
   // A control without a parent keeps its last image. An invalidation while
   // rendering (a colour set by the control's own drawing, say) only marks

@@ -73,6 +73,8 @@ class FXWindowsControl : public FXCustomControl {
   // Renders the buffer (when the control has a parent), then marks the
   // control for painting.
   void Invalidate() override;
+  // Renders the buffer, then marks only Rect (own coordinates) for painting.
+  void Invalidate(const TRect& Rect) override;
   // Renders the buffer (when the control has a parent) without marking the
   // control: for a paint pass that paints it anyway.
   void RenderBuffer();

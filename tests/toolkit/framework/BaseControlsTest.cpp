@@ -194,6 +194,21 @@ TEST_F(BaseControls, AControlIsRenderedWhenInvalidatedAndOnlyWithAParent) {
   EXPECT_TRUE(Near(PixelAt(21, 21), Ink));
 }
 
+TEST_F(BaseControls, APartOfAControlIsRenderedAndOnlyThatPartComposed) {
+  auto* probe = new TWindowedProbe(Form, {20, 20, 180, 100});
+  Show();
+  const int renders = probe->Renders;
+  probe->Cover = {0, 0, 0, 0};  // the next render shows the white background
+  probe->Invalidate(TRect{10, 10, 26, 18});
+  Application().ProcessMessages();
+  EXPECT_EQ(probe->Renders, renders + 1);
+  const std::vector<TRect> composed = Form->LastComposed();
+  ASSERT_EQ(composed.size(), 1u);
+  EXPECT_EQ(composed[0], (TRect{30, 30, 46, 38})) << "the part, in the form's coordinates";
+  EXPECT_TRUE(Near(PixelAt(35, 33), 0xFFFFFF)) << "inside the part: the new look";
+  EXPECT_TRUE(Near(PixelAt(100, 60), Paper)) << "outside it: the old look, not composed again";
+}
+
 TEST_F(BaseControls, ATransparentControlShowsTheToolkitControlBeneathIt) {
   struct Row {
     const char* Name;
