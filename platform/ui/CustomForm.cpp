@@ -221,6 +221,10 @@ void TCustomForm::SetAlphaBlendValue(int Value) {
   if (FWindow && FAlphaBlend) FWindow->SetOpacity(FAlphaBlendValue);
 }
 
+bool TCustomForm::TranslucentWindow() const {
+  return FWindow ? FWindow->Translucent() : FTranslucent && Host().Compositing();
+}
+
 void TCustomForm::UpdateWindowState(TWindowState Value, TChangeNotify Notify) {
   if (Value == FWindowState) return;
   FWindowState = Value;
@@ -286,6 +290,7 @@ void TCustomForm::CreateHostWindow() {
   options.AlwaysOnTop = FFormStyle != TFormStyle::fsNormal;
   options.ShowInTaskbar = !options.Popup && FBorderStyle != TFormBorderStyle::bsToolWindow &&
                           FBorderStyle != TFormBorderStyle::bsSizeToolWin;
+  options.Translucent = FTranslucent && Host().Compositing();
   FWindow = Host().CreateWindow(*this, options);
   FWindow->SetOpacity(FAlphaBlend ? FAlphaBlendValue : 255);
   // The limits and the state reach the form's handlers.
@@ -690,8 +695,13 @@ void TCustomForm::PaintPending() {
 
 void TCustomForm::Compose(std::vector<TRect> Areas) {
   const TRect client{0, 0, FWidth, FHeight};
-  if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight) {
+  // A translucent window's frame carries alpha; an opaque one's does not.
+  const bool alpha = FWindow && FWindow->Translucent();
+  const TPixelFormat format = alpha ? TPixelFormat::pf32bit : TPixelFormat::pfDevice;
+  if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight || FBuffer.PixelFormat() != format) {
     // A new buffer holds nothing yet.
+    FBuffer.SetPixelFormat(format);
+    FBuffer.SetAlphaFormat(alpha ? TAlphaFormat::afPremultiplied : TAlphaFormat::afIgnored);
     FBuffer.SetSize(FWidth, FHeight);
     Areas = {client};
   }

@@ -51,6 +51,16 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   void SetAlphaBlend(bool Value);
   uint8_t AlphaBlendValue() const { return FAlphaBlendValue; }
   void SetAlphaBlendValue(int Value);
+  // Asks for a window whose frame's alpha reaches the screen, so that
+  // pixels the form leaves transparent show what lies beneath (a popup's
+  // soft shadow). It takes effect when the window opens, and only where
+  // the desktop composites windows: TranslucentWindow says whether it did.
+  bool Translucent() const { return FTranslucent; }
+  void SetTranslucent(bool Value) { FTranslucent = Value; }
+  // Whether the form's window shows the frame's alpha; before the window
+  // opens, whether it would. A form that is not is shown opaque, and must
+  // paint every pixel it shows.
+  bool TranslucentWindow() const;
   // Frames are always composed off screen; the property is kept for stored forms.
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
@@ -240,6 +250,7 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   bool FPositioned = false;
   bool FAlphaBlend = false;
   uint8_t FAlphaBlendValue = 255;
+  bool FTranslucent = false;
   bool FDoubleBuffered = false;
   TWindowState FWindowState = TWindowState::wsNormal;
   bool FKeyPreview = false;

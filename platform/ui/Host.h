@@ -33,6 +33,11 @@ struct THostWindowOptions {
   bool Popup = false;          // no taskbar entry, never takes activation (tooltips, menus)
   bool AlwaysOnTop = false;
   bool ShowInTaskbar = true;
+  // The frame's alpha reaches the screen, so what lies beneath shows
+  // through its transparent pixels (a popup's soft shadow). Hosts grant it
+  // only while the desktop composites windows; the window says whether it
+  // got it (IHostWindow::Translucent).
+  bool Translucent = false;
 };
 
 struct TMonitor {
@@ -98,6 +103,9 @@ class IHostWindow {
   // While captured, the window gets mouse events even outside itself.
   virtual void SetMouseCapture(bool Value) = 0;
   virtual int PixelsPerInch() const = 0;
+  // Whether the window shows the frame's alpha (see THostWindowOptions);
+  // otherwise every pixel is shown opaque.
+  virtual bool Translucent() const { return false; }
 };
 
 class IHost {
@@ -108,6 +116,10 @@ class IHost {
   virtual std::vector<TMonitor> Monitors() = 0;
   // The mouse pointer in screen pixels.
   virtual TPoint CursorPos() = 0;
+  // Whether the desktop composites windows now, so that a translucent
+  // window's alpha is blended over what lies beneath. Without it every
+  // window is opaque.
+  virtual bool Compositing() { return false; }
   // Plugged into the message loop when the host is installed.
   virtual IEventSource* EventSource() = 0;
 };

@@ -21,6 +21,9 @@ class THeadlessHost : public IHost {
   std::unique_ptr<IHostWindow> CreateWindow(IHostWindowEvents& Events, const THostWindowOptions& Options) override;
   std::vector<TMonitor> Monitors() override { return FMonitors; }
   TPoint CursorPos() override { return FCursorPos; }
+  // Off until a test turns it on, as on a desktop without a compositor.
+  bool Compositing() override { return FCompositing; }
+  void SetCompositing(bool Value) { FCompositing = Value; }
   IEventSource* EventSource() override { return nullptr; }
 
   // Replaces the monitor list (the first one marked primary is primary).
@@ -43,6 +46,7 @@ class THeadlessHost : public IHost {
   std::vector<THeadlessWindow*> FWindows;
   THeadlessWindow* FActive = nullptr;
   TPoint FCursorPos;
+  bool FCompositing = false;
 };
 
 // The installed host when it is a headless one, else null.

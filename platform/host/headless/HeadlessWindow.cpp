@@ -17,7 +17,8 @@ THeadlessWindow::THeadlessWindow(THeadlessHost& Host, IHostWindowEvents& Events,
       FCaption(Options.Caption),
       FDecorated(Options.Decorated),
       FResizable(Options.Resizable),
-      FAlwaysOnTop(Options.AlwaysOnTop) {
+      FAlwaysOnTop(Options.AlwaysOnTop),
+      FTranslucent(Options.Translucent && Host.Compositing()) {
   // The resolution of the monitor the window opens on.
   const TPoint centre{(FBounds.Left + FBounds.Right) / 2, (FBounds.Top + FBounds.Bottom) / 2};
   std::vector<TMonitor> monitors = Host.Monitors();
@@ -104,6 +105,13 @@ TColor THeadlessWindow::Pixel(int X, int Y) const {
   if (X < 0 || Y < 0 || X >= FFrame.Width() || Y >= FFrame.Height()) return clNone;
   const uint8_t* p = FFrame.ScanLine(Y) + X * 4;
   return RGB(p[2], p[1], p[0]);
+}
+
+uint8_t THeadlessWindow::Alpha(int X, int Y) const {
+  if (X < 0 || Y < 0 || X >= FFrame.Width() || Y >= FFrame.Height()) return 0;
+  if (!FTranslucent || FFrame.PixelFormat() != TPixelFormat::pf32bit || FFrame.AlphaFormat() == TAlphaFormat::afIgnored)
+    return 255;
+  return FFrame.ScanLine(Y)[X * 4 + 3];
 }
 
 bool THeadlessWindow::SaveScreenshot(const std::string& Path) const {

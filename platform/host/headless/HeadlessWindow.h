@@ -44,6 +44,8 @@ class THeadlessWindow : public IHostWindow {
   void SetCursor(TCursor Cursor) override { FCursor = Cursor; }
   void SetMouseCapture(bool Value) override { FMouseCapture = Value; }
   int PixelsPerInch() const override { return FPixelsPerInch; }
+  // Granted when asked for while the host composites windows.
+  bool Translucent() const override { return FTranslucent; }
 
   // What the window shows.
   const std::string& Caption() const { return FCaption; }
@@ -62,6 +64,9 @@ class THeadlessWindow : public IHostWindow {
   const std::vector<TRect>& LastChanged() const { return FLastChanged; }
   // The colour of a pixel of the last frame (client coordinates), as RGB.
   TColor Pixel(int X, int Y) const;
+  // The alpha of that pixel as the screen would see it: 255 for a window
+  // that is not translucent or a frame without alpha; 0 outside the frame.
+  uint8_t Alpha(int X, int Y) const;
   // Writes the last frame as a PNG file; false when it cannot be written.
   bool SaveScreenshot(const std::string& Path) const;
 
@@ -116,6 +121,7 @@ class THeadlessWindow : public IHostWindow {
   TCursor FCursor = TCursor::crDefault;
   bool FMouseCapture = false;
   int FPixelsPerInch = 96;
+  bool FTranslucent = false;
   TBitmap FFrame;
   int FPresentCount = 0;
   std::vector<TRect> FLastChanged;

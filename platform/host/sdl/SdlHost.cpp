@@ -133,6 +133,7 @@ class TSdlWindow final : public IHostWindow {
   void SetCursor(TCursor Cursor) override;
   void SetMouseCapture(bool Value) override;
   int PixelsPerInch() const override { return FPixelsPerInch; }
+  bool Translucent() const override { return FTranslucent; }
 
   Uint32 Id() const { return FId; }
   // Hands one of this window's events to its events. The handler may
@@ -162,6 +163,7 @@ class TSdlWindow final : public IHostWindow {
   Uint32 FId = 0;
   bool FPopup = false;
   bool FDecorated = true;
+  bool FTranslucent = false;
   bool FCaptured = false;
   // Shown by Show and not hidden since. SDL's own flag also drops while the
   // window is minimized, because X11 unmaps minimized windows; a minimized
@@ -201,6 +203,9 @@ class TSdlHost final : public IHost {
   std::vector<TMonitor> Monitors() override;
   TPoint CursorPos() override;
   IEventSource* EventSource() override { return FSource.get(); }
+  bool Compositing() override { return SdlX11Compositing(FWakeWindow); }
+  // A visual with alpha for translucent windows; empty when there is none.
+  std::string AlphaVisual() const { return SdlX11AlphaVisual(FWakeWindow); }
 
   void Register(TSdlWindow* Window) { FWindows[Window->Id()] = Window; }
   void Unregister(TSdlWindow* Window) { FWindows.erase(Window->Id()); }
@@ -316,9 +321,26 @@ TSdlWindow::TSdlWindow(TSdlHost& Host, IHostWindowEvents& Events, const THostWin
   if (FPopup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
   if (!Options.ShowInTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
   const TRect& bounds = Options.Bounds;
+  // A translucent window needs a visual with alpha, which SDL takes from a
+  // hint read as the window is made; the hint is put back at once so that
+  // only this window gets it.
+  const std::string visual = Options.Translucent && Host.Compositing() ? Host.AlphaVisual() : std::string();
+  std::optional<std::string> previousVisual;
+  if (!visual.empty()) {
+    if (const char* previous = SDL_GetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID)) previousVisual = previous;
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual.c_str());
+  }
   FWindow = SDL_CreateWindow(Options.Caption.c_str(), bounds.Left, bounds.Top, std::max(1, bounds.Width()),
                              std::max(1, bounds.Height()), flags);
+  if (!visual.empty()) {
+    if (previousVisual)
+      SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, previousVisual->c_str());
+    else
+      SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
+  }
   if (!FWindow) throw Exception("Cannot create the window \"" + Options.Caption + "\": " + SdlError());
+  // The window says whether it got the visual, not whether it asked for it.
+  FTranslucent = !visual.empty() && SdlX11HasAlphaVisual(FWindow);
   FId = SDL_GetWindowID(FWindow);
   if (FDecorated) FPlacement = bounds.TopLeft();
   UpdateHitTest();

@@ -5,6 +5,7 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
 
 #if defined(__linux__)
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -64,6 +66,56 @@ bool SdlX11Withdraw(SDL_Window* Window) {
   XWithdrawWindow(display, window, XScreenNumberOfScreen(attributes.screen));
   XFlush(display);
   return true;
+#else
+  (void)Window;
+  return false;
+#endif
+}
+
+bool SdlX11Compositing(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  ::Window window = 0;
+  Display* display = X11Display(Window, &window);
+  if (!display) return false;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return false;
+  // The desktop conventions have a compositing manager own this selection
+  // for as long as it composites the screen.
+  char name[32];
+  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", XScreenNumberOfScreen(attributes.screen));
+  const Atom selection = XInternAtom(display, name, False);
+  return selection != None && XGetSelectionOwner(display, selection) != None;
+#else
+  (void)Window;
+  return false;
+#endif
+}
+
+std::string SdlX11AlphaVisual(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  ::Window window = 0;
+  Display* display = X11Display(Window, &window);
+  if (!display) return {};
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return {};
+  XVisualInfo info;
+  if (!XMatchVisualInfo(display, XScreenNumberOfScreen(attributes.screen), 32, TrueColor, &info)) return {};
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(info.visualid));
+  return text;
+#else
+  (void)Window;
+  return {};
+#endif
+}
+
+bool SdlX11HasAlphaVisual(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  ::Window window = 0;
+  Display* display = X11Display(Window, &window);
+  if (!display) return false;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.depth == 32;
 #else
   (void)Window;
   return false;

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 // Asks the window manager not to give Window the focus when it is mapped
 // next (NoFocus true), or lifts that request again. Window managers that
 // follow the desktop conventions read it when they take the window on.
@@ -14,6 +16,19 @@ void SdlX11SetNoFocusOnMap(SDL_Window* Window, bool NoFocus);
 // hide does, also when it is minimized (which SDL takes for hidden already).
 // False when the window system is not X11.
 bool SdlX11Withdraw(SDL_Window* Window);
+
+// Whether a compositing manager runs on the screen of Window (any window of
+// the connection): it owns that screen's _NET_WM_CM_Sn selection. False
+// when the window system is not X11.
+bool SdlX11Compositing(SDL_Window* Window);
+
+// The identifier of a true-colour visual with an alpha channel (32 bits
+// deep) on the screen of Window, written as SDL's visual hint takes it;
+// empty when the screen has none or the window system is not X11.
+std::string SdlX11AlphaVisual(SDL_Window* Window);
+
+// Whether Window was made with a visual that has an alpha channel.
+bool SdlX11HasAlphaVisual(SDL_Window* Window);
 
 // Sleeps until the X server has sent something, Wake is called or a timeout
 // passes. SDL's own wait wakes itself by sending an X event to one of our
