@@ -3,9 +3,10 @@
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Timer.h"
 #include "platform/graphics/Font.h"
-#include "platform/ui/HintWindow.h"
 #include "platform/ui/Screen.h"
-#include "toolkit/drawing/ColorUtils.h"
+#include "toolkit/controls/Tooltip.h"
+#include "toolkit/controls/TooltipDark.h"
+#include "toolkit/controls/TooltipLight.h"
 #include "toolkit/theme/ThemeManager.h"
 
 const TClassInfo& FXHintPopup::StaticClass() {
@@ -15,21 +16,17 @@ const TClassInfo& FXHintPopup::StaticClass() {
 
 namespace {
 
-// A hidden tooltip window with the tooltip's small text font.
-std::unique_ptr<THintWindow> MakeTooltipWindow() {
-  std::unique_ptr<THintWindow> window(NewForm<THintWindow>(nullptr));
-  window->Font()->SetName("Segoe UI");
-  window->Font()->SetSize(8);
-  return window;
+// A hidden tooltip window of the toolkit (its own font, "Segoe UI" 8 pt).
+std::unique_ptr<FXCustomTooltip> MakeTooltipWindow() {
+  return std::unique_ptr<FXCustomTooltip>(NewForm<FXCustomTooltip>(nullptr));
 }
 
-// The theme's tooltip colours as they are now: the light or dark fill, and
-// text that stands out from it.
-void ApplyTooltipColors(THintWindow& Window) {
-  const FXCompleteColorSets& tooltip = *ThemeManager().SystemToolTip();
-  const TColor fill = ThemeManager().DarkTheme() ? tooltip.DarkBackGround() : tooltip.LightBackGround();
-  Window.SetColor(fill);
-  Window.Font()->SetColor(ContrastTextColor(fill));
+// The light or dark tooltip's colours, as the theme is now.
+void ApplyTooltipColors(FXCustomTooltip& Window) {
+  if (ThemeManager().DarkTheme())
+    FXDarkTooltip::ApplyColor(Window);
+  else
+    FXLightTooltip::ApplyColor(Window);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
 
-class THintWindow;
+class FXCustomTooltip;
 class TFont;
 class TTimer;
 
@@ -54,14 +54,14 @@ class FXHintPopup : public TObject {
   void Hide();
 
   // The window that shows the text.
-  THintWindow* HintWindow() const { return FHintClass.get(); }
+  FXCustomTooltip* HintWindow() const { return FHintClass.get(); }
   // Whether the automatic hide is counting.
   bool AutoHideRunning() const;
 
  private:
   void AutoHideStep();
 
-  std::unique_ptr<THintWindow> FHintClass;
+  std::unique_ptr<FXCustomTooltip> FHintClass;
   std::unique_ptr<TTimer> FAutoHideTimer;
   bool FIsVisible = false;
   bool FCenterToPosition = false;

@@ -12,6 +12,7 @@
 #include "platform/ui/HintWindow.h"
 #include "tests/toolkit/ThemedUITest.h"
 #include "toolkit/controls/HintPopup.h"
+#include "toolkit/controls/Tooltip.h"
 #include "toolkit/drawing/ColorUtils.h"
 
 namespace {
@@ -217,10 +218,15 @@ TEST_F(HintPopupTest, ChangesTakeEffectAtTheNextShowAndAShownPopupMovesWithoutHi
   // A text longer than the maximum width wraps onto more lines.
   const std::string longText = "the level of this application in percent, with one decimal";
   const int oneLine = Measured(popup, "52.3").cy;
+  const int oneLineWidth = Measured(popup, longText).cx;
+  // The tooltip's margins (its width with no text) lie around the text,
+  // which wraps within the maximum width.
+  const int margins = Measured(popup, "").cx;
   popup.SetText(longText);
   popup.SetMaxWidth(120);
   popup.Show();
-  EXPECT_LE(window.Width(), 120);
+  EXPECT_LT(window.Width(), oneLineWidth);
+  EXPECT_LE(window.Width(), 120 + margins);
   EXPECT_GT(window.Height(), oneLine + oneLine / 2);
 }
 

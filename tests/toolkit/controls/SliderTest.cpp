@@ -22,6 +22,7 @@
 #include "toolkit/controls/HintPopup.h"
 #include "toolkit/controls/Panel.h"
 #include "toolkit/controls/Slider.h"
+#include "toolkit/controls/Tooltip.h"
 #include "toolkit/drawing/ColorUtils.h"
 
 namespace {
