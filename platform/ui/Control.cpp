@@ -141,14 +141,16 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     return;
   }
   const bool resized = AWidth != FWidth || AHeight != FHeight;
-  InvalidateArea();
+  // A control carried along with its pixels shows where it goes already.
+  const bool marks = !FCarried || resized;
+  if (marks) InvalidateArea();
   FLeft = ALeft;
   FTop = ATop;
   FWidth = AWidth;
   FHeight = AHeight;
   const bool byHand = !FLayoutSetting;
   if (byHand) CaptureAnchors();
-  InvalidateArea();
+  if (marks) InvalidateArea();
   // The children's resize handlers, this control's own and the parent's
   // layout may each free the control.
   TGuard guard(this);

@@ -266,6 +266,9 @@ class TControl : public TComponent {
 
   // Set while the parent's alignment places the control.
   bool FLayoutSetting = false;
+  // Set while the parent moves the control together with the pixels
+  // composed for it (TWinControl::ScrollWindow): a move marks nothing.
+  bool FCarried = false;
   // The bounds and the parent's client size when the control was last
   // placed by hand; anchoring keeps the distances they imply.
   TRect FAnchorRect;

@@ -127,6 +127,12 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   // and schedules that pass on the message loop once. Areas far apart are
   // composed and presented each on its own.
   void InvalidateRect(const TRect& Rect);
+  // Moves the composed pixels of Rect (client pixels) by (DX, DY), as a
+  // window system scrolls part of a window: what was waiting to be composed
+  // there moves with them, the strip the move uncovers is marked, and the
+  // moved pixels reach the window with the next paint pass without being
+  // composed again. Before the first frame the whole Rect is marked.
+  void ScrollFrame(const TRect& Rect, int DX, int DY);
   // The areas (client pixels) the last paint pass composed and presented.
   const std::vector<TRect>& LastComposed() const { return FLastComposed; }
   // Composes the marked area now, when the form is shown.
@@ -272,6 +278,8 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
 
   TBitmap FBuffer;
   TDirtyRegion FDirty;
+  // Areas of the frame whose pixels ScrollFrame moved: presented, not composed.
+  TDirtyRegion FMoved;
   std::vector<TRect> FLastComposed;
   bool FPaintPosted = false;
   int FPaintCount = 0;

@@ -38,6 +38,24 @@ void TDirtyRegion::Add(const TRect& Rect) {
   if (static_cast<int>(FRects.size()) > MaxRects) FRects = {Bounds()};
 }
 
+void TDirtyRegion::Scroll(const TRect& Area, int DX, int DY) {
+  for (const TRect& r : Take()) {
+    const TRect inside = r.Intersect(Area);
+    if (inside.IsEmpty()) {
+      Add(r);
+      continue;
+    }
+    // What lies outside Area stays: up to four bands around the part inside.
+    Add({r.Left, r.Top, r.Right, inside.Top});
+    Add({r.Left, inside.Bottom, r.Right, r.Bottom});
+    Add({r.Left, inside.Top, inside.Left, inside.Bottom});
+    Add({inside.Right, inside.Top, r.Right, inside.Bottom});
+    TRect moved = inside;
+    moved.Offset(DX, DY);
+    Add(moved.Intersect(Area));
+  }
+}
+
 TRect TDirtyRegion::Bounds() const {
   if (FRects.empty()) return {};
   TRect r = FRects.front();

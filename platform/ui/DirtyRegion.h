@@ -20,6 +20,10 @@ class TDirtyRegion {
   // Adds Rect (an empty one is ignored), merging it with the rectangles it
   // overlaps or comes closer than MergeDistance to, and those with the result.
   void Add(const TRect& Rect);
+  // The pixels of Area moved by (DX, DY): the parts of the region inside
+  // Area move with them (what passes Area's edge is dropped), the parts
+  // outside stay where they are.
+  void Scroll(const TRect& Area, int DX, int DY);
   bool Empty() const { return FRects.empty(); }
   // The rectangles; no two overlap or come closer than MergeDistance.
   const std::vector<TRect>& Rects() const { return FRects; }

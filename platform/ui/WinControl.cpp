@@ -399,6 +399,101 @@ void TWinControl::PaintTree(TCanvas& Canvas, TPoint Origin, const TRect& Clip) {
   }
 }
 
+// ---- Scrolling ------------------------------------------------------------------
+
+namespace {
+
+// The parts of Rect outside Area: up to four bands.
+std::vector<TRect> Outside(const TRect& Rect, const TRect& Area) {
+  const TRect inside = Rect.Intersect(Area);
+  if (inside.IsEmpty()) return {Rect};
+  std::vector<TRect> bands{{Rect.Left, Rect.Top, Rect.Right, inside.Top},
+                           {Rect.Left, inside.Bottom, Rect.Right, Rect.Bottom},
+                           {Rect.Left, inside.Top, inside.Left, inside.Bottom},
+                           {inside.Right, inside.Top, Rect.Right, inside.Bottom}};
+  std::erase_if(bands, [](const TRect& R) { return R.IsEmpty(); });
+  return bands;
+}
+
+}  // namespace
+
+void TWinControl::ScrollWindow(int DX, int DY, const TRect& Area,
+                               const std::function<bool(const TControl&)>& Moves) {
+  if (DX == 0 && DY == 0) return;
+  const TRect area = Area.Intersect({0, 0, Width(), Height()});
+  // Where Area shows on the form at the root, clipped by every parent on
+  // the way, and which controls lie over it there.
+  TCustomForm* form = nullptr;
+  TRect shown = area;
+  std::vector<TRect> over;
+  if (Showing() && !shown.IsEmpty()) {
+    const TControl* c = this;
+    TPoint origin{0, 0};
+    for (const TControl* p = this; p->Parent(); p = p->Parent()) {
+      origin.X += p->Left();
+      origin.Y += p->Top();
+    }
+    shown.Offset(origin.X, origin.Y);
+    TPoint at = origin;
+    while (c->Parent()) {
+      const TWinControl* parent = c->Parent();
+      at.X -= c->Left();
+      at.Y -= c->Top();
+      shown = shown.Intersect(TRect::FromBounds(at.X, at.Y, parent->Width(), parent->Height()));
+      // The siblings after c are painted over it.
+      const auto& siblings = parent->FControls;
+      auto it = std::find(siblings.begin(), siblings.end(), c);
+      if (it != siblings.end()) ++it;
+      for (; it != siblings.end(); ++it)
+        if ((*it)->Visible())
+          over.push_back(TRect::FromBounds(at.X + (*it)->Left(), at.Y + (*it)->Top(), (*it)->Width(), (*it)->Height()));
+      c = parent;
+    }
+    form = dynamic_cast<TCustomForm*>(const_cast<TControl*>(c));
+  }
+  const bool carry = form && !shown.IsEmpty();
+  if (carry) {
+    form->ScrollFrame(shown, DX, DY);
+    // What lies over this control did not move: where it is, and where its
+    // pixels went, is composed anew.
+    for (const TRect& r : over) {
+      const TRect covered = r.Intersect(shown);
+      if (covered.IsEmpty()) continue;
+      TRect moved = covered;
+      moved.Offset(DX, DY);
+      form->InvalidateRect(covered);
+      form->InvalidateRect(moved.Intersect(shown));
+    }
+  }
+  const TGuard guard(this);
+  DisableAlign();
+  try {
+    ForEachChild([&](TControl& Child) {
+      if (Moves && !Moves(Child)) return;
+      const TRect before = Child.BoundsRect();
+      const TGuard moving(this, &Child);
+      Child.FCarried = carry;
+      try {
+        Child.SetBounds(Child.Left() + DX, Child.Top() + DY, Child.Width(), Child.Height());
+      } catch (...) {
+        if (!moving.TargetGone()) Child.FCarried = false;
+        throw;
+      }
+      if (moving.TargetGone()) return;
+      Child.FCarried = false;
+      if (!carry || moving.SenderGone()) return;
+      // Only what the child shows inside Area came along with the pixels.
+      const TRect own{0, 0, Width(), Height()};
+      for (const TRect& r : Outside(before, area)) InvalidatePart(r.Intersect(own));
+      for (const TRect& r : Outside(Child.BoundsRect(), area)) InvalidatePart(r.Intersect(own));
+    });
+  } catch (...) {
+    if (!guard.Gone()) EnableAlign();
+    throw;
+  }
+  if (!guard.Gone()) EnableAlign();
+}
+
 // ---- Scaling -------------------------------------------------------------------
 
 void TWinControl::ChangeScale(int M, int D, bool IsDpiChange) {

@@ -61,6 +61,15 @@ class TWinControl : public TControl {
   // Runs CreateWnd now for this control and its windowed children, once.
   void HandleNeeded();
 
+  // Scrolls the content as a window system scrolls a window: the pixels
+  // composed for Area (own coordinates) move by (DX, DY) on the form's
+  // frame, and so does every child that Moves accepts (every child when
+  // Moves is empty), without being composed again. Only the strip of Area
+  // that the move uncovers is composed anew, with what the moved children
+  // show outside Area and what lies over this control. The children are
+  // aligned once, after all have moved.
+  void ScrollWindow(int DX, int DY, const TRect& Area, const std::function<bool(const TControl&)>& Moves = {});
+
   // Paints the control and its children onto Canvas with the control's
   // top-left corner at (X, Y) of the canvas's coordinates, within the
   // canvas's clipping.

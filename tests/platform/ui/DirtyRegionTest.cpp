@@ -69,3 +69,31 @@ TEST(DirtyRegion, HandsItsAreasOverOnce) {
   EXPECT_TRUE(region.Empty());
   EXPECT_EQ(region.Bounds(), TRect{});
 }
+
+TEST(DirtyRegion, AreasInsideAScrolledAreaMoveWithItsPixels) {
+  const TRect area{0, 0, 100, 100};
+  struct Row {
+    const char* Name;
+    TRect Added;
+    int DX, DY;
+    std::vector<TRect> Expected;
+  } rows[] = {
+      {"inside moves", {10, 40, 30, 50}, 0, -20, {{10, 20, 30, 30}}},
+      {"outside stays", {150, 40, 170, 50}, 0, -20, {{150, 40, 170, 50}}},
+      {"moved past the edge is dropped", {10, 5, 30, 15}, 0, -20, {}},
+      {"partly moved past the edge keeps the rest", {10, 10, 30, 30}, 0, -20, {{10, 0, 30, 10}}},
+      {"sideways", {10, 40, 30, 50}, 15, 0, {{25, 40, 45, 50}}},
+      {"straddling the edge: the outer part stays, the inner part moves",
+       {40, 90, 60, 120},
+       0,
+       -50,
+       {{40, 40, 60, 50}, {40, 100, 60, 120}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TDirtyRegion region;
+    region.Add(row.Added);
+    region.Scroll(area, row.DX, row.DY);
+    EXPECT_EQ(Sorted(region.Rects()), Sorted(row.Expected));
+  }
+}
