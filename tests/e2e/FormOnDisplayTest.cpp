@@ -152,3 +152,22 @@ TEST_F(FormOnDisplay, TheCustomTitleBarMovesTheWindowAndItsCloseButtonClosesIt) 
   EXPECT_TRUE(PumpUntil([&] { return closed; }));
   EXPECT_TRUE(PumpUntil([&] { return !Display->WindowViewable(id); }));
 }
+
+TEST_F(FormOnDisplay, AFormShownAtAPlaceKnowsWhereItsClientAreaIs) {
+  // The window manager first puts the frame where the client area was
+  // asked to be; the window is then moved back, and the form must hold the
+  // final place, not the one in between, or its popups land off by the
+  // title bar.
+  auto* form = NewForm<TForm>(nullptr);
+  form->SetClientWidth(300);
+  form->SetClientHeight(200);
+  form->SetLeft(120);
+  form->SetTop(90);
+  std::optional<TRect> client = ShowAndFind(form, "Mixer e2e placement");
+  ASSERT_TRUE(client);
+  EXPECT_EQ(client->Left, 120);
+  EXPECT_EQ(client->Top, 90);
+  Pump(200ms);
+  EXPECT_EQ(form->ClientToScreen({0, 0}).X, client->Left);
+  EXPECT_EQ(form->ClientToScreen({0, 0}).Y, client->Top);
+}

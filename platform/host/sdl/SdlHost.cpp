@@ -151,7 +151,8 @@ class TSdlWindow final : public IHostWindow {
   void UpdateHitTest();
   void ApplyCursor();
   void ApplyOpacity();
-  void Place();
+  // Whether it moved the window (and told the form where to).
+  bool Place();
   void HandleWindowEvent(const SDL_WindowEvent& Event);
   // Reports a state other than the one last reported; false when the
   // handler freed the window.
@@ -439,7 +440,7 @@ void TSdlWindow::Show(bool Activate) {
   if (state) SetState(*state);
 }
 
-void TSdlWindow::Place() {
+bool TSdlWindow::Place() {
   // A window manager puts a new window's frame where the client area was
   // asked to be, so the client area lands lower by the title bar; a stored
   // position would creep down each time the program starts. Once SDL has
@@ -449,17 +450,23 @@ void TSdlWindow::Place() {
   // took on maximized, say) is placed once it is where the offset puts it.
   int top = 0, left = 0;
   if (!FPlacement || !FShown || SDL_GetWindowBordersSize(FWindow, &top, &left, nullptr, nullptr) != 0 || top <= 0)
-    return;
+    return false;
   const TPoint placement = *FPlacement;
   int x = 0, y = 0;
   SDL_GetWindowPosition(FWindow, &x, &y);
   if (x == placement.X && y == placement.Y) {
     FPlacement.reset();
-    return;
+    return false;
   }
-  if (x != placement.X + left || y != placement.Y + top) return;
+  if (x != placement.X + left || y != placement.Y + top) return false;
   FPlacement.reset();
   SDL_SetWindowPosition(FWindow, placement.X, placement.Y);
+  // SDL records the new position at once and then drops the window
+  // manager's confirmation as no change, so the form hears of it here; it
+  // would otherwise keep the position with the offset and place its popups
+  // (hints, tooltips) and screen coordinates off by the title bar.
+  FEvents.HostMoved(placement.X, placement.Y);
+  return true;
 }
 
 void TSdlWindow::Hide() {
@@ -675,13 +682,22 @@ void TSdlWindow::HandleWindowEvent(const SDL_WindowEvent& Event) {
   // and reported before the move or resize that comes with it, so that the
   // handler of the new size knows the new state already.
   if (!ReportState()) return;
-  Place();
+  const std::shared_ptr<bool> alive = FAlive;
+  const bool placed = Place();
+  if (!*alive) return;
   switch (Event.event) {
     case SDL_WINDOWEVENT_EXPOSED: FEvents.HostExposed(); break;
     case SDL_WINDOWEVENT_MOVED:
       // The window manager giving a hidden window back at its frame's place
-      // is no move of the client area.
-      if (FShown || !FPlacement) FEvents.HostMoved(Event.data1, Event.data2);
+      // is no move of the client area, nor is the place the window is being
+      // moved away from.
+      if (!placed && (FShown || !FPlacement)) {
+        // The event may have waited in the queue behind a move of ours
+        // (Place): the window's position now is the one to tell.
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(FWindow, &x, &y);
+        FEvents.HostMoved(x, y);
+      }
       break;
     // SDL reports every size change here, ours and the user's alike (and
     // the user's also as RESIZED just before, which would be a duplicate).
