@@ -246,6 +246,18 @@ TScreenshot TDisplay::Screenshot() {
     ADD_FAILURE() << "import failed (" << run.ExitCode << "): " << run.Errors;
     return {};
   }
+  // Pictures a person wants to look at after the run outlive the display
+  // in the folder MIXER_TEST_PICTURES names, under the test's name.
+  if (const char* keep = std::getenv("MIXER_TEST_PICTURES"); keep && *keep) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "display";
+    for (char& c : name)
+      if (c == '/') c = '_';
+    std::error_code ignored;
+    std::filesystem::create_directories(keep, ignored);
+    std::filesystem::copy_file(path, std::string(keep) + "/" + name + "-" + std::to_string(FShots) + ".png",
+                               std::filesystem::copy_options::overwrite_existing, ignored);
+  }
   auto image = std::make_shared<TPngImage>();
   try {
     image->LoadFromFile(path);

@@ -84,7 +84,8 @@ class TDisplay {
   // Types Text as key presses.
   void Type(const std::string& Text);
 
-  // Takes a screenshot of the whole screen.
+  // Takes a screenshot of the whole screen; with MIXER_TEST_PICTURES set,
+  // a copy stays in that folder after the run, named after the test.
   TScreenshot Screenshot();
 
   // The first window shown with exactly this title; none when there is none.
