@@ -19,6 +19,7 @@
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Panel.h"
+#include "support/CountingHost.h"
 #include "support/Display.h"
 
 namespace {
@@ -63,54 +64,6 @@ THeadlessWindow* WindowOf(TForm*) {
     if (w->Visible()) return w;
   return nullptr;
 }
-
-// Counts the frames the windows of another host present.
-class TCountingWindow final : public IHostWindow {
- public:
-  TCountingWindow(std::unique_ptr<IHostWindow> Inner, int& Presented) : FInner(std::move(Inner)), FPresented(Presented) {}
-  TRect Bounds() const override { return FInner->Bounds(); }
-  void SetBounds(const TRect& R) override { FInner->SetBounds(R); }
-  void SetCaption(const std::string& C) override { FInner->SetCaption(C); }
-  void SetDecorated(bool V) override { FInner->SetDecorated(V); }
-  void SetResizable(bool V) override { FInner->SetResizable(V); }
-  void SetMinimumSize(int W, int H) override { FInner->SetMinimumSize(W, H); }
-  void SetAlwaysOnTop(bool V) override { FInner->SetAlwaysOnTop(V); }
-  void SetOpacity(uint8_t A) override { FInner->SetOpacity(A); }
-  void Show(bool Activate) override { FInner->Show(Activate); }
-  void Hide() override { FInner->Hide(); }
-  bool Visible() const override { return FInner->Visible(); }
-  void Activate() override { FInner->Activate(); }
-  bool Active() const override { return FInner->Active(); }
-  void SetState(THostWindowState S) override { FInner->SetState(S); }
-  THostWindowState State() const override { return FInner->State(); }
-  void Present(const TBitmap& Frame, const std::vector<TRect>& Changed) override {
-    FInner->Present(Frame, Changed);
-    ++FPresented;
-  }
-  void SetCursor(TCursor C) override { FInner->SetCursor(C); }
-  void SetMouseCapture(bool V) override { FInner->SetMouseCapture(V); }
-  int PixelsPerInch() const override { return FInner->PixelsPerInch(); }
-
- private:
-  std::unique_ptr<IHostWindow> FInner;
-  int& FPresented;
-};
-
-class TCountingHost final : public IHost {
- public:
-  explicit TCountingHost(std::unique_ptr<IHost> Inner) : FInner(std::move(Inner)) {}
-  int Presented = 0;
-  const char* Name() const override { return FInner->Name(); }
-  std::unique_ptr<IHostWindow> CreateWindow(IHostWindowEvents& Events, const THostWindowOptions& Options) override {
-    return std::make_unique<TCountingWindow>(FInner->CreateWindow(Events, Options), Presented);
-  }
-  std::vector<TMonitor> Monitors() override { return FInner->Monitors(); }
-  TPoint CursorPos() override { return FInner->CursorPos(); }
-  IEventSource* EventSource() override { return FInner->EventSource(); }
-
- private:
-  std::unique_ptr<IHost> FInner;
-};
 
 // A private display (no window manager) with the SDL host on it, for the
 // real-window figures; torn down after them.

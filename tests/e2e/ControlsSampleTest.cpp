@@ -157,15 +157,29 @@ TEST_F(ControlsOnDisplay, TheWheelScrollsTheListExceptOverASlider) {
   // Over a row's name the wheel scrolls the list, smoothly, in steps.
   const TPoint name = list->ClientToScreen({120, 20});
   Display->MoveMouse(name.X, name.Y);
-  Pump(50ms);
+  Pump(100ms);
+  const TScreenshot unscrolled = Display->Screenshot();
   Display->Click(5);
   ASSERT_TRUE(PumpUntil([&] { return list->ContentOffset().Y > 0 && !list->Scrolling(); }, 3s));
+  Pump(100ms);
   const int scrolled = list->ContentOffset().Y;
   EXPECT_EQ(first->Position(), level);
   EXPECT_EQ(first->ClientToScreen({0, 0}).Y, list->ClientToScreen({0, 0}).Y + 44 - scrolled)
       << "the rows move with the scroll position";
-  const TScreenshot shot = Display->Screenshot();
-  std::cout << "[ picture  ] scrolled: " << shot.Path() << "\n";
+  // On the screen the rows moved up by as much: what showed at a point
+  // before shows that far higher now (the bar's column and the strip that
+  // came into view aside).
+  const TScreenshot after = Display->Screenshot();
+  std::cout << "[ picture  ] scrolled: " << after.Path() << "\n";
+  const TPoint top = list->ClientToScreen({0, 0});
+  int moved = 0, total = 0;
+  for (int y = top.Y; y < top.Y + list->Height() - scrolled; y += 2)
+    for (int x = top.X; x < top.X + list->Width() - 20; x += 2) {
+      const TRgba was = unscrolled.Pixel(x, y + scrolled), now = after.Pixel(x, y);
+      moved += was.R == now.R && was.G == now.G && was.B == now.B;
+      ++total;
+    }
+  EXPECT_GT(moved, total * 95 / 100) << "the pixels on the screen did not move with the rows";
 
   // Over a slider the wheel moves the slider instead (a row's level), and
   // the list stays where it is.
