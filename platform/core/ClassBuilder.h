@@ -48,8 +48,13 @@ class TClassBuilder {
     return Simple<bool>(Name, TPropertyKind::Boolean, Get, Set, Default);
   }
   template <class G, class S>
-  TClassBuilder& String(std::string_view Name, G Get, S Set, std::optional<std::string> Default = std::nullopt) {
-    return Simple<std::string>(Name, TPropertyKind::String, Get, Set, Default);
+  // The default is taken as a view: an optional string built in the
+  // caller's frame sets off a false "maybe uninitialized" in optimised
+  // builds of some compilers.
+  TClassBuilder& String(std::string_view Name, G Get, S Set, std::optional<std::string_view> Default = std::nullopt) {
+    std::optional<std::string> stored;
+    if (Default) stored.emplace(*Default);
+    return Simple<std::string>(Name, TPropertyKind::String, Get, Set, stored);
   }
   template <class G, class S>
   TClassBuilder& Color(std::string_view Name, G Get, S Set, std::optional<int32_t> Default = std::nullopt) {
