@@ -1,11 +1,17 @@
 // The cost of one tick of the mixer (a relative update) against a real
-// audio server, with 1, 10 and 100 sessions. Every fourth update also takes
-// the process snapshot and renames the rows, as the running mixer does.
+// audio server, with 1, 10 and 100 sessions, on each kind of server the
+// tests run against (PulseAudio, and PipeWire with its pulse server). Every
+// fourth update also takes the process snapshot and renames the rows, as
+// the running mixer does.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/Mixer.h"
 #include "platform/os/pulse/PulseAudioBackend.h"
@@ -13,6 +19,7 @@
 #include "support/HeadlessRows.h"
 
 namespace {
+// The server of the benchmarks being run; one kind at a time.
 std::unique_ptr<TAudioServer> Server;
 // Each batch of sessions is played by one player over one connection, so
 // that the server's limit on clients does not cap the sessions.
@@ -29,9 +36,8 @@ bool EnsureSessions(size_t Count) {
   }
   return TAudioServer::WaitUntil([&] { return Server->SinkInputs().size() == Count; }, std::chrono::seconds(30));
 }
-}  // namespace
 
-static void BM_RelativeUpdate(benchmark::State& state) {
+void RelativeUpdate(benchmark::State& state) {
   const size_t sessions = static_cast<size_t>(state.range(0));
   if (!EnsureSessions(sessions)) {
     state.SkipWithError("the streams did not start");
@@ -50,27 +56,41 @@ static void BM_RelativeUpdate(benchmark::State& state) {
   CoUninitialize();
   SetAudioBackend(nullptr);
 }
-BENCHMARK(BM_RelativeUpdate)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+
+void Register(TAudioServerKind Kind) {
+  benchmark::RegisterBenchmark(("BM_RelativeUpdate/" + AudioServerName(Kind)).c_str(), RelativeUpdate)
+      ->Arg(1)
+      ->Arg(10)
+      ->Arg(100)
+      ->Unit(benchmark::kMicrosecond)
+      ->Repetitions(10)
+      ->ReportAggregatesOnly(true)
+      ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (std::string missing = TAudioServer::MissingTools(); !missing.empty()) {
-    std::fprintf(stderr, "bench_mixer: %s\n", missing.c_str());
-    return 0;
+  int status = 0;
+  // One server at a time: each takes PULSE_SERVER for itself.
+  for (TAudioServerKind kind : AudioServerKinds) {
+    if (std::string missing = TAudioServer::MissingTools(kind); !missing.empty()) {
+      std::fprintf(stderr, "bench_mixer: %s\n", missing.c_str());
+      continue;
+    }
+    Server = std::make_unique<TAudioServer>(kind);
+    if (Server->Start()) {
+      Register(kind);
+      benchmark::RunSpecifiedBenchmarks();
+      benchmark::ClearRegisteredBenchmarks();
+    } else {
+      status = 1;
+    }
+    Players.clear();
+    Playing = 0;
+    Server.reset();
   }
-  Server = std::make_unique<TAudioServer>();
-  if (!Server->Start()) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  Players.clear();
-  Server.reset();
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

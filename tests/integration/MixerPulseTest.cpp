@@ -52,7 +52,7 @@ class MixerOnServer : public TAudioServerTest {
   void PlayAndWait(const std::vector<std::string>& Clients) {
     for (const auto& c : Clients) {
       Streams.push_back(Server->PlayStream(c));
-      ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInput(c).has_value(); }, 20s)) << c;
+      ASSERT_TRUE(Server->WaitStreams({Streams.back()}, 20s)) << c;
     }
   }
   // A position as near to Percent as the server's volume steps allow
@@ -64,9 +64,11 @@ class MixerOnServer : public TAudioServerTest {
   std::vector<TServerStream> Streams;
   std::vector<std::string> Lost;
 };
+
+INSTANTIATE_TEST_SUITE_P(Servers, MixerOnServer, testing::ValuesIn(AudioServerKinds), AudioServerTestName);
 }  // namespace
 
-TEST_F(MixerOnServer, RowsFollowTheStreamsAndTheirLevels) {
+TEST_P(MixerOnServer, RowsFollowTheStreamsAndTheirLevels) {
   PlayAndWait({"Music", "Video", "Game"});
   Mixer->FormCreate();
   EXPECT_EQ(Rows.Names(), (std::vector<std::string>{"Music", "Video", "Game"}));
@@ -95,7 +97,7 @@ TEST_F(MixerOnServer, RowsFollowTheStreamsAndTheirLevels) {
   EXPECT_TRUE(Lost.empty());
 }
 
-TEST_F(MixerOnServer, TheMasterRowFollowsTheDefaultSink) {
+TEST_P(MixerOnServer, TheMasterRowFollowsTheDefaultSink) {
   Mixer->FormCreate();
   Server->Pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%"});
   NextTick();
@@ -110,7 +112,7 @@ TEST_F(MixerOnServer, TheMasterRowFollowsTheDefaultSink) {
   EXPECT_FALSE(Server->DefaultSink().Mute);
 }
 
-TEST_F(MixerOnServer, TheMasterRowMovesWithANewDefaultOutput) {
+TEST_P(MixerOnServer, TheMasterRowMovesWithANewDefaultOutput) {
   Mixer->FormCreate();
   Server->Pactl({"load-module", "module-null-sink", "sink_name=headphones"});
   Server->Pactl({"set-sink-volume", "headphones", "70%"});
@@ -126,7 +128,7 @@ TEST_F(MixerOnServer, TheMasterRowMovesWithANewDefaultOutput) {
   EXPECT_NE(Server->Pactl({"get-sink-volume", "speakers"}).find("100%"), std::string::npos);
 }
 
-TEST_F(MixerOnServer, AnEventSoundShowsUpAsTheSystemSoundsRow) {
+TEST_P(MixerOnServer, AnEventSoundShowsUpAsTheSystemSoundsRow) {
   PlayAndWait({"Music"});
   Mixer->FormCreate();
   EXPECT_EQ(Rows.Names(), (std::vector<std::string>{"Music"}));
@@ -134,9 +136,47 @@ TEST_F(MixerOnServer, AnEventSoundShowsUpAsTheSystemSoundsRow) {
   ASSERT_TRUE(TickUntil([&] { return Rows.MixerCount() == 2; }));
   EXPECT_EQ(Rows.Names(), (std::vector<std::string>{"System Sounds", "Music"}));
   EXPECT_EQ(Rows.Get(1)->Glyph, SystemSoundsGlyph);
+  EXPECT_TRUE(Near(Rows.Get(1)->Position(), 100)) << "nothing stored yet: full level";
 }
 
-TEST_F(MixerOnServer, AServerRestartIsReportedOnceAndTheRowsComeBack) {
+// The row controls event sounds: those playing, and those to come.
+TEST_P(MixerOnServer, TheSystemSoundsRowSetsEventSounds) {
+  PlayAndWait({"Music"});
+  Mixer->FormCreate();
+  TServerStream alarm = Server->PlayStream("Alarm", "event");
+  ASSERT_TRUE(Server->WaitStreams({alarm}, 20s));
+  ASSERT_TRUE(TickUntil([&] { return Rows.MixerCount() == 2; }));
+  ASSERT_EQ(Rows.Names(), (std::vector<std::string>{"System Sounds", "Music"}));
+
+  Rows.Get(1)->SetPosition(300000);
+  EXPECT_EQ(Server->SinkInput("Alarm")->Percent(), 30);
+  EXPECT_EQ(Server->SinkInput("Music")->Percent(), 100);
+  Mixer->MuteChange(*Rows.Get(1));
+  EXPECT_TRUE(Server->SinkInput("Alarm")->Mute);
+  EXPECT_FALSE(Server->SinkInput("Music")->Mute);
+  Mixer->MuteChange(*Rows.Get(1));
+  EXPECT_FALSE(Server->SinkInput("Alarm")->Mute);
+
+  // The row stays when the event sound has ended, with the level stored.
+  Server->StopStream(alarm);
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return !Server->SinkInput("Alarm"); }));
+  NextTick();
+  EXPECT_EQ(Rows.Names(), (std::vector<std::string>{"System Sounds", "Music"}));
+  EXPECT_TRUE(Near(Rows.Get(1)->Position(), 30)) << Rows.Get(1)->Position();
+  EXPECT_FALSE(Rows.Get(1)->StateEnabled());
+
+  // The next event sound plays at that level.
+  Streams.push_back(Server->PlayStream("Chime", "event"));
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] {
+    auto chime = Server->SinkInput("Chime");
+    return chime && chime->Percent() == 30 && !chime->Mute;
+  })) << "the stored level applies to a new event sound";
+  NextTick();
+  EXPECT_TRUE(Near(Rows.Get(1)->Position(), 30)) << Rows.Get(1)->Position();
+  EXPECT_TRUE(Lost.empty());
+}
+
+TEST_P(MixerOnServer, AServerRestartIsReportedOnceAndTheRowsComeBack) {
   PlayAndWait({"Music"});
   Mixer->FormCreate();
   ASSERT_EQ(Rows.MixerCount(), 1);
@@ -157,7 +197,7 @@ TEST_F(MixerOnServer, AServerRestartIsReportedOnceAndTheRowsComeBack) {
   EXPECT_EQ(Server->SinkInput("Radio")->Percent(), 50);
 }
 
-TEST_F(MixerOnServer, WithNoServerAtAllTheMixerStartsAndSaysSoOnce) {
+TEST_P(MixerOnServer, WithNoServerAtAllTheMixerStartsAndSaysSoOnce) {
   Server->Stop();
   Mixer->FormCreate();
   Tick(3);

@@ -162,9 +162,11 @@ class PulseBackend : public TAudioServerTest {
   std::shared_ptr<IAudioBackend> Backend;
 };
 
+INSTANTIATE_TEST_SUITE_P(Servers, PulseBackend, testing::ValuesIn(AudioServerKinds), AudioServerTestName);
+
 // --- The endpoint ---------------------------------------------------------
 
-TEST_F(PulseBackend, DefaultEndpointIsTheDefaultSinkForEveryRenderRole) {
+TEST_P(PulseBackend, DefaultEndpointIsTheDefaultSinkForEveryRenderRole) {
   for (ERole role : {eConsole, eMultimedia, eCommunications}) {
     TComPtr<IMMDevice> device;
     ASSERT_EQ(Enumerator()->GetDefaultAudioEndpoint(eRender, role, device.Put()), S_OK) << role;
@@ -183,7 +185,7 @@ TEST_F(PulseBackend, DefaultEndpointIsTheDefaultSinkForEveryRenderRole) {
   EXPECT_EQ(channels, 2u);
 }
 
-TEST_F(PulseBackend, EndpointLevelAndMuteWrittenAreWhatTheServerHas) {
+TEST_P(PulseBackend, EndpointLevelAndMuteWrittenAreWhatTheServerHas) {
   auto volume = Volume();
   ASSERT_TRUE(volume);
   for (float level : {0.5f, 0.0f, 1.0f, 0.25f, 0.07f}) {
@@ -201,7 +203,7 @@ TEST_F(PulseBackend, EndpointLevelAndMuteWrittenAreWhatTheServerHas) {
   }
 }
 
-TEST_F(PulseBackend, EndpointReadsWhatAnotherProgramSet) {
+TEST_P(PulseBackend, EndpointReadsWhatAnotherProgramSet) {
   auto volume = Volume();
   ASSERT_TRUE(volume);
   Server->Pactl({"set-sink-volume", "speakers", "30%"});
@@ -215,7 +217,7 @@ TEST_F(PulseBackend, EndpointReadsWhatAnotherProgramSet) {
   }));
 }
 
-TEST_F(PulseBackend, DefaultEndpointFollowsTheServersChoice) {
+TEST_P(PulseBackend, DefaultEndpointFollowsTheServersChoice) {
   Server->Pactl({"load-module", "module-null-sink", "sink_name=headphones"});
   auto speakers = Volume();
   ASSERT_TRUE(speakers);
@@ -231,7 +233,7 @@ TEST_F(PulseBackend, DefaultEndpointFollowsTheServersChoice) {
 }
 
 // The level is the loudest channel; writing it scales all channels alike.
-TEST_F(PulseBackend, EndpointLevelKeepsTheBalance) {
+TEST_P(PulseBackend, EndpointLevelKeepsTheBalance) {
   auto volume = Volume();
   ASSERT_TRUE(volume);
   Server->Pactl({"set-sink-volume", "speakers", "40%", "80%"});
@@ -245,7 +247,7 @@ TEST_F(PulseBackend, EndpointLevelKeepsTheBalance) {
   EXPECT_NEAR(server.Volume[0], Raw(0.2), 1);
 }
 
-TEST_F(PulseBackend, EndpointDecibelsRoundTrip) {
+TEST_P(PulseBackend, EndpointDecibelsRoundTrip) {
   auto volume = Volume();
   ASSERT_TRUE(volume);
   for (float dB : {0.0f, -6.0f, -20.0f, -45.5f}) {
@@ -267,7 +269,7 @@ TEST_F(PulseBackend, EndpointDecibelsRoundTrip) {
   EXPECT_TRUE(std::isinf(read) && read < 0);
 }
 
-TEST_F(PulseBackend, EndpointRejectsLevelsOutsideItsRangeAndLeavesTheServerAlone) {
+TEST_P(PulseBackend, EndpointRejectsLevelsOutsideItsRangeAndLeavesTheServerAlone) {
   auto volume = Volume();
   ASSERT_TRUE(volume);
   ASSERT_EQ(volume->SetMasterVolumeLevelScalar(0.6f, nullptr), S_OK);
@@ -289,7 +291,7 @@ TEST_F(PulseBackend, EndpointRejectsLevelsOutsideItsRangeAndLeavesTheServerAlone
   EXPECT_EQ(Server->DefaultSink().Loudest(), Raw(0.6f));
 }
 
-TEST_F(PulseBackend, VolumeStepsMoveByTwoPercentWithinTheRange) {
+TEST_P(PulseBackend, VolumeStepsMoveByTwoPercentWithinTheRange) {
   auto volume = Volume();
   ASSERT_TRUE(volume);
   const struct {
@@ -312,7 +314,7 @@ TEST_F(PulseBackend, VolumeStepsMoveByTwoPercentWithinTheRange) {
 }
 
 // Amplification set elsewhere reads as the top of the range.
-TEST_F(PulseBackend, EndpointLevelAboveFullScaleReadsAsFull) {
+TEST_P(PulseBackend, EndpointLevelAboveFullScaleReadsAsFull) {
   auto volume = Volume();
   ASSERT_TRUE(volume);
   Server->Pactl({"set-sink-volume", "speakers", "150%"});
@@ -327,12 +329,11 @@ TEST_F(PulseBackend, EndpointLevelAboveFullScaleReadsAsFull) {
 // A mixer writes back the level it shows when its slider moved. Writing the
 // level a control reports must not change anything, also when the server's
 // value is above full scale and reads as 1.0; any other level is written.
-TEST_F(PulseBackend, WritingBackTheReportedLevelKeepsAmplification) {
+TEST_P(PulseBackend, WritingBackTheReportedLevelKeepsAmplification) {
   auto volume = Volume();
   ASSERT_TRUE(volume);
   Play({"Loud"});
-  Server->PlayStream("Alarm", "event");
-  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInput("Alarm").has_value(); }));
+  Play({"Alarm"}, "event");
   Server->Pactl({"set-sink-volume", "speakers", "150%"});
   Server->Pactl({"set-sink-input-volume", std::to_string(Server->SinkInput("Loud")->Index), "150%"});
   // The stored level of event sounds follows a playing event sound.
@@ -393,7 +394,7 @@ TEST_F(PulseBackend, WritingBackTheReportedLevelKeepsAmplification) {
 
 // --- Sessions -------------------------------------------------------------
 
-TEST_F(PulseBackend, SessionsAreTheStreamsOnTheDefaultSinkInServerOrder) {
+TEST_P(PulseBackend, SessionsAreTheStreamsOnTheDefaultSinkInServerOrder) {
   auto streams = Play({"Alpha", "Beta", "Gamma"});
   const auto server = Server->SinkInputs();
   ASSERT_EQ(server.size(), 3u);
@@ -438,7 +439,7 @@ TEST_F(PulseBackend, SessionsAreTheStreamsOnTheDefaultSinkInServerOrder) {
 // that process runs the program the client names; otherwise the process is
 // unknown (0) rather than another program, which the mixer would show the
 // name and icon of, or end on the user's request.
-TEST_F(PulseBackend, ClaimedProcessIdsAreCheckedAgainstTheRunningProcesses) {
+TEST_P(PulseBackend, ClaimedProcessIdsAreCheckedAgainstTheRunningProcesses) {
   const uint32_t own = static_cast<uint32_t>(::getpid());
   const struct {
     const char* Client;
@@ -461,7 +462,7 @@ TEST_F(PulseBackend, ClaimedProcessIdsAreCheckedAgainstTheRunningProcesses) {
     if (!properties.empty()) environment.push_back("PULSE_PROP=" + properties);
     streams.push_back(Server->PlayStream(c.Client, "music", environment));
   }
-  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInputs().size() == std::size(cases); }));
+  ASSERT_TRUE(Server->WaitStreams(streams, 20s));
   auto sessions = Sessions();
   ASSERT_EQ(sessions.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -476,19 +477,54 @@ TEST_F(PulseBackend, ClaimedProcessIdsAreCheckedAgainstTheRunningProcesses) {
   }
 }
 
-TEST_F(PulseBackend, SessionsLeaveOutOtherSinksAndEventSounds) {
+TEST_P(PulseBackend, SessionsLeaveOutOtherSinksAndEventSounds) {
   Server->Pactl({"load-module", "module-null-sink", "sink_name=headphones"});
   Play({"Stays", "Moves"});
-  Server->PlayStream("Alarm", "event");
-  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInput("Alarm").has_value(); }));
-  Server->Pactl({"move-sink-input", std::to_string(Server->SinkInput("Moves")->Index), "headphones"});
+  Play({"Alarm"}, "event");
+  ASSERT_TRUE(Server->MoveStream("Moves", "headphones"));
   // The event stream is covered by the system-sounds session, never listed itself.
   EXPECT_TRUE(TAudioServer::WaitUntil([&] {
     return Names(Sessions()) == std::vector<std::string>{SystemSoundsDisplayName, "Stays"};
   })) << testing::PrintToString(Names(Sessions()));
 }
 
-TEST_F(PulseBackend, SessionAnswersItsInterfacesWithOneIdentity) {
+// PipeWire's pulse server lists a new stream at silence for a moment, before
+// its volume arrives. A mixer that showed it then would show it muted by its
+// level (and, coupling mute to a level of zero, mute it): new streams, and
+// the system-sounds session for a new event sound, show their volume from
+// the first read on.
+TEST_P(PulseBackend, ANewStreamNeverShowsSilenceWhileItsVolumeIsOnItsWay) {
+  auto manager = Manager();
+  ASSERT_TRUE(manager);
+  std::set<std::string> silent;
+  auto poll = [&] {
+    std::set<std::string> seen;
+    for (const auto& s : Sessions(manager.Get())) {
+      const std::string name = Name(s.Get());
+      float level = -1;
+      if (SimpleVolume(s.Get())->GetMasterVolume(&level) == S_OK && level == 0.0f) silent.insert(name);
+      seen.insert(name);
+    }
+    return seen;
+  };
+  std::vector<TServerStream> streams;
+  for (const char* client : {"First", "Second"}) {
+    streams.push_back(Server->PlayStream(client));
+    const auto deadline = TClock::now() + 20s;
+    while (!poll().count(client) && TClock::now() < deadline) {
+    }
+  }
+  streams.push_back(Server->PlayStream("Alarm", "event"));
+  const auto deadline = TClock::now() + 20s;
+  while (!poll().count(SystemSoundsDisplayName) && TClock::now() < deadline) {
+  }
+  const auto settled = TClock::now() + 100ms;
+  while (TClock::now() < settled) poll();
+  EXPECT_EQ(poll(), (std::set<std::string>{SystemSoundsDisplayName, "First", "Second"}));
+  EXPECT_TRUE(silent.empty()) << "read at silence: " << testing::PrintToString(silent);
+}
+
+TEST_P(PulseBackend, SessionAnswersItsInterfacesWithOneIdentity) {
   Play({"Alpha"});
   auto sessions = Sessions();
   ASSERT_EQ(sessions.size(), 1u);
@@ -507,7 +543,7 @@ TEST_F(PulseBackend, SessionAnswersItsInterfacesWithOneIdentity) {
   EXPECT_EQ(none, nullptr);
 }
 
-TEST_F(PulseBackend, SessionWritesChangeOnlyTheirStream) {
+TEST_P(PulseBackend, SessionWritesChangeOnlyTheirStream) {
   Play({"Alpha", "Beta", "Gamma"});
   auto sessions = Sessions();
   ASSERT_EQ(sessions.size(), 3u);
@@ -545,7 +581,7 @@ TEST_F(PulseBackend, SessionWritesChangeOnlyTheirStream) {
   }));
 }
 
-TEST_F(PulseBackend, SessionOfAnEndedStreamIsInvalidated) {
+TEST_P(PulseBackend, SessionOfAnEndedStreamIsInvalidated) {
   auto streams = Play({"Alpha", "Beta"});
   auto sessions = Sessions();
   ASSERT_EQ(sessions.size(), 2u);
@@ -591,7 +627,7 @@ TEST_F(PulseBackend, SessionOfAnEndedStreamIsInvalidated) {
 // The names and icons this program gives sessions live in the backend; those
 // of streams that ended are let go, or a mixer running for weeks would keep
 // one of each for every stream it ever saw.
-TEST_F(PulseBackend, LabelsOfEndedStreamsAreLetGo) {
+TEST_P(PulseBackend, LabelsOfEndedStreamsAreLetGo) {
   auto streams = Play({"Alpha", "Beta", "Gamma"});
   auto manager = Manager();
   ASSERT_TRUE(manager);
@@ -614,7 +650,7 @@ TEST_F(PulseBackend, LabelsOfEndedStreamsAreLetGo) {
 
 // --- System sounds --------------------------------------------------------
 
-TEST_F(PulseBackend, EventSoundBringsTheSystemSoundsSessionFirst) {
+TEST_P(PulseBackend, EventSoundBringsTheSystemSoundsSessionFirst) {
   Play({"Alpha"});
   EXPECT_EQ(Names(Sessions()), std::vector<std::string>{"Alpha"}) << "no event sound has played yet";
   Server->PlayEventSound("Bell");
@@ -641,7 +677,7 @@ TEST_F(PulseBackend, EventSoundBringsTheSystemSoundsSessionFirst) {
 
 // The system-sounds level is the server's stored level for event sounds:
 // it applies to one that is playing now and stays for later ones.
-TEST_F(PulseBackend, SystemSoundsLevelAndMuteAreStoredForEventSounds) {
+TEST_P(PulseBackend, SystemSoundsLevelAndMuteAreStoredForEventSounds) {
   Server->PlayStream("Alarm", "event");
   std::vector<TComPtr<IAudioSessionControl2>> sessions;
   ASSERT_TRUE(TAudioServer::WaitUntil([&] { return (sessions = Sessions()).size() == 1; }));
@@ -672,13 +708,16 @@ TEST_F(PulseBackend, SystemSoundsLevelAndMuteAreStoredForEventSounds) {
 
   // A new event sound starts at the stored level.
   ASSERT_EQ(system->SetMute(0, nullptr), S_OK);
-  Server->PlayStream("Chime", "event");
-  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInput("Chime").has_value(); }));
-  EXPECT_EQ(Server->SinkInput("Chime")->Loudest(), Raw(0.4));
+  auto chime = Server->PlayStream("Chime", "event");
+  ASSERT_TRUE(Server->WaitStreams({chime}, 20s));
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] { return Server->SinkInput("Chime")->Loudest() == Raw(0.4); }))
+      << Server->SinkInput("Chime")->Loudest();
   EXPECT_FALSE(Server->SinkInput("Chime")->Mute);
 }
 
-TEST_F(PulseBackend, WithoutTheStreamRestoreModuleThereIsNoSystemSoundsSession) {
+TEST_P(PulseBackend, WithoutTheStreamRestoreModuleThereIsNoSystemSoundsSession) {
+  if (OnPipeWire())
+    GTEST_SKIP() << "PipeWire's pulse server has the stream-restore database built in; it has no module to unload";
   Server->PlayEventSound("Bell");
   std::vector<TComPtr<IAudioSessionControl2>> sessions;
   ASSERT_TRUE(TAudioServer::WaitUntil([&] { return (sessions = Sessions()).size() == 1; }));
@@ -689,7 +728,7 @@ TEST_F(PulseBackend, WithoutTheStreamRestoreModuleThereIsNoSystemSoundsSession) 
 
 // --- The server going away, coming back, hanging --------------------------
 
-TEST_F(PulseBackend, StoppedServerLooksLikeNoDeviceAndIsFoundAgainWhenBack) {
+TEST_P(PulseBackend, StoppedServerLooksLikeNoDeviceAndIsFoundAgainWhenBack) {
   Play({"Alpha"});
   auto volume = Volume();
   auto sessions = Sessions();
@@ -735,7 +774,9 @@ class PulseBackendHung : public PulseBackend {
   static constexpr int CallTimeoutMs = 200;
 };
 
-TEST_F(PulseBackendHung, CallsFailWithinTheTimeoutAndRecoverWhenItAnswersAgain) {
+INSTANTIATE_TEST_SUITE_P(Servers, PulseBackendHung, testing::ValuesIn(AudioServerKinds), AudioServerTestName);
+
+TEST_P(PulseBackendHung, CallsFailWithinTheTimeoutAndRecoverWhenItAnswersAgain) {
   auto volume = Volume();
   ASSERT_TRUE(volume);
   Server->Freeze();
@@ -771,7 +812,7 @@ TEST_F(PulseBackendHung, CallsFailWithinTheTimeoutAndRecoverWhenItAnswersAgain) 
 // an attempt timed out the backend waits before the next one, counted from
 // the end of the attempt, and longer after every further timeout, so that the
 // program stays responsive; calls in between fail at once.
-TEST_F(PulseBackend, HungServerIsTriedAgainOnlyAfterAPauseThatGrows) {
+TEST_P(PulseBackend, HungServerIsTriedAgainOnlyAfterAPauseThatGrows) {
   auto volume = Volume();
   ASSERT_TRUE(volume);
   const double timeout = TPulseAudioOptions().CallTimeoutMs;
@@ -822,9 +863,23 @@ TEST_F(PulseBackend, HungServerIsTriedAgainOnlyAfterAPauseThatGrows) {
 
 // --- Cost -----------------------------------------------------------------
 
+// Counts what announced changes cost: the backend's look now and then for
+// what a server leaves unannounced runs on a clock of its own, measured in
+// the test after this one.
+class PulseBackendCost : public PulseBackend {
+ protected:
+  TPulseAudioOptions Options() override {
+    TPulseAudioOptions options = PulseBackend::Options();
+    options.UnannouncedChangeCheckMs = 0;
+    return options;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Servers, PulseBackendCost, testing::ValuesIn(AudioServerKinds), AudioServerTestName);
+
 // The mixer polls every session's level and mute twice a second; the
 // backend answers from its mirror and asks the server only after a change.
-TEST_F(PulseBackend, PollingManySessionsCostsOneRoundTripPerChange) {
+TEST_P(PulseBackendCost, PollingManySessionsCostsOneRoundTripPerChange) {
   // One player plays them all over one connection: a hundred clients would
   // pass the server's limit on clients, and many clients connecting at once
   // on a loaded machine are turned away.
@@ -896,9 +951,94 @@ TEST_F(PulseBackend, PollingManySessionsCostsOneRoundTripPerChange) {
   EXPECT_GE(refetches, 1u);
   EXPECT_LE(refetches, 2u);
 
-  std::cout << "[ measure  ] enumerate + read " << Streams << " sessions' name, level and mute: " << quiet
+  std::cout << "[ measure  ] " << AudioServerName(GetParam()) << ": enumerate + read " << Streams
+            << " sessions' name, level and mute: " << quiet
             << " ms with nothing changed (no round trip), " << changed << " ms after a change (" << refetches
             << " round trip)\n";
+}
+
+class PulseBackendUnannounced : public PulseBackend {
+ protected:
+  TPulseAudioOptions Options() override {
+    TPulseAudioOptions options = PulseBackend::Options();
+    options.UnannouncedChangeCheckMs = CheckMs;
+    return options;
+  }
+  static constexpr int CheckMs = 300;
+};
+
+INSTANTIATE_TEST_SUITE_P(Servers, PulseBackendUnannounced, testing::ValuesIn(AudioServerKinds), AudioServerTestName);
+
+// PipeWire's pulse server does not tell when another program moved a stream
+// to another output or changed the stored level of event sounds; the
+// backend looks for such changes now and then, and only there: on
+// PulseAudio, which tells of every change, a quiet server is asked nothing.
+TEST_P(PulseBackendUnannounced, ChangesTheServerDoesNotAnnounceShowWithinTheCheck) {
+  Server->Pactl({"load-module", "module-null-sink", "sink_name=headphones"});
+  Play({"Stays", "Moves"});
+  auto alarm = Server->PlayStream("Alarm", "event");
+  ASSERT_TRUE(Server->WaitStreams({alarm}, 20s));
+  auto manager = Manager();
+  ASSERT_TRUE(manager);
+  auto names = [&] {
+    auto list = Names(Sessions(manager.Get()));
+    std::sort(list.begin(), list.end());
+    return list;
+  };
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] {
+    return names() == std::vector<std::string>{SystemSoundsDisplayName, "Moves", "Stays"};
+  })) << testing::PrintToString(names());
+  // Another program that knew event sounds while one played.
+  auto other = CreatePulseAudioBackend();
+  TComPtr<IMMDeviceEnumerator> enumerator;
+  TComPtr<IMMDevice> device;
+  TComPtr<IAudioSessionManager2> otherManager;
+  ASSERT_EQ(other->CreateDeviceEnumerator(enumerator.Put()), S_OK);
+  ASSERT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.Put()), S_OK);
+  ASSERT_EQ(device->Activate(IID_IAudioSessionManager2, CLSCTX_INPROC_SERVER, nullptr, otherManager.PutVoid()), S_OK);
+  auto otherSessions = Sessions(otherManager.Get());
+  ASSERT_FALSE(otherSessions.empty());
+  auto otherSystem = SimpleVolume(otherSessions[0].Get());
+  Server->StopStream(alarm);
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return !Server->SinkInput("Alarm"); }));
+  std::this_thread::sleep_for(100ms);
+  Sessions(manager.Get());
+
+  // Quiet: nothing is asked of a server that announces its changes, about
+  // once per check of one that does not.
+  const uint64_t before = Counters.RoundTrips;
+  const auto end = TClock::now() + 1s;
+  while (TClock::now() < end) {
+    Sessions(manager.Get());
+    std::this_thread::sleep_for(20ms);
+  }
+  const uint64_t quiet = Counters.RoundTrips - before;
+  if (OnPipeWire()) {
+    EXPECT_GE(quiet, 2u);
+    EXPECT_LE(quiet, 4u);
+  } else {
+    EXPECT_EQ(quiet, 0u);
+  }
+
+  // A move by another program leaves this output's list within the check.
+  ASSERT_TRUE(Server->MoveStream("Moves", "headphones"));
+  auto start = TClock::now();
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] {
+    return names() == std::vector<std::string>{SystemSoundsDisplayName, "Stays"};
+  }, 2s)) << testing::PrintToString(names());
+  EXPECT_LT(Milliseconds(TClock::now() - start), CheckMs + 200.0);
+
+  // So does a stored level of event sounds that another program set.
+  ASSERT_EQ(otherSystem->SetMasterVolume(0.3f, nullptr), S_OK);
+  start = TClock::now();
+  auto system = Sessions(manager.Get());
+  ASSERT_FALSE(system.empty());
+  float level = -1;
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] {
+    return SimpleVolume(system[0].Get())->GetMasterVolume(&level) == S_OK &&
+           level == static_cast<float>(Raw(0.3)) / 65536;
+  }, 2s)) << level;
+  EXPECT_LT(Milliseconds(TClock::now() - start), CheckMs + 200.0);
 }
 
 }  // namespace

@@ -67,17 +67,36 @@ uint32_t TServerLevel::Loudest() const {
   return m;
 }
 
+bool TServerSinkInput::Playing() const { return Sink != UINT32_MAX && !Corked && Loudest() > 0; }
+
 int TServerLevel::Percent() const { return static_cast<int>(std::lround(Loudest() * 100.0 / 65536.0)); }
 
-std::string TAudioServer::MissingTools() {
-  std::string missing;
-  for (const char* tool : {"pulseaudio", "pactl", "pacat"})
-    if (!OnPath(tool)) missing += missing.empty() ? tool : std::string(", ") + tool;
-  return missing.empty() ? "" : "no audio server for tests on this machine (missing: " + missing +
-                                    "; scripts/setup installs them)";
+std::string AudioServerName(TAudioServerKind Kind) {
+  return Kind == TAudioServerKind::PipeWire ? "PipeWire" : "PulseAudio";
 }
 
-TAudioServer::TAudioServer() {
+std::string AudioServerTestName(const ::testing::TestParamInfo<TAudioServerKind>& Info) {
+  return AudioServerName(Info.param);
+}
+
+void PrintTo(TAudioServerKind Kind, std::ostream* Out) { *Out << AudioServerName(Kind); }
+
+std::string TAudioServer::MissingTools(TAudioServerKind Kind) {
+  std::string missing;
+  const char* server = Kind == TAudioServerKind::PipeWire ? "pipewire-pulse" : "pulseaudio";
+  for (const char* tool : {server, "pactl", "pacat"})
+    if (!OnPath(tool)) missing += missing.empty() ? tool : std::string(", ") + tool;
+  if (Kind == TAudioServerKind::PipeWire) {
+    const std::string others = TPipeWireServer::MissingTools();
+    if (!others.empty() && others.find(server) == std::string::npos)
+      missing += missing.empty() ? others : ", " + others;
+  }
+  if (missing.empty()) return "";
+  return "no " + AudioServerName(Kind) + " server for tests on this machine (missing: " + missing +
+         "; scripts/setup installs them)";
+}
+
+TAudioServer::TAudioServer(TAudioServerKind Kind) : FKind(Kind) {
   char pattern[] = "/tmp/mixer-audio-XXXXXX";  // short: socket paths are limited to 107 bytes
   if (!mkdtemp(pattern)) {
     ADD_FAILURE() << "cannot create a directory for the audio server: " << std::strerror(errno);
@@ -119,6 +138,7 @@ TAudioServer::~TAudioServer() {
 std::string TAudioServer::Address() const { return "unix:" + FDirectory + "/native"; }
 
 std::string TAudioServer::LogTail() const {
+  if (FPipeWire) return FPipeWire->LogTail();
   std::string log = ReadFile(FDirectory + "/server.log");
   return log.size() > 2000 ? log.substr(log.size() - 2000) : log;
 }
@@ -126,6 +146,33 @@ std::string TAudioServer::LogTail() const {
 bool TAudioServer::Start() {
   if (FDirectory.empty()) return false;
   if (Running()) return true;
+  const std::string name = AudioServerName(FKind);
+  FServerPid = FKind == TAudioServerKind::PipeWire ? StartPipeWire() : StartPulseAudio();
+  if (FServerPid <= 0) {
+    Stop();
+    return false;
+  }
+  // PipeWire's pulse server answers before its session manager has chosen
+  // the default output; tests begin once it has.
+  const auto deadline = std::chrono::steady_clock::now() + ServerStartTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (std::string which; ServerExited(which)) {
+      ADD_FAILURE() << which << " exited at start:\n" << LogTail();
+      Stop();
+      return false;
+    }
+    const TToolRun run = Run({"pactl", "get-default-sink"});
+    if (run.ExitCode == 0 && Trim(run.Output) == "speakers") return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  ADD_FAILURE() << name << " did not answer with \"speakers\" as its default output within "
+                << ServerStartTimeout.count() << " s:\n"
+                << LogTail();
+  Stop();
+  return false;
+}
+
+int TAudioServer::StartPulseAudio() {
   std::vector<std::string> args = {
       "pulseaudio",
       "-n",
@@ -139,33 +186,37 @@ bool TAudioServer::Start() {
       "-L",
       "module-stream-restore",
   };
-  FServerPid = Spawn(args, ChildEnvironment({"HOME=" + FDirectory, "XDG_RUNTIME_DIR=" + FDirectory + "/rt",
-                                             "XDG_CONFIG_HOME=" + FDirectory + "/.config", "LC_ALL=C"}),
-                     -1, FDirectory + "/server.log");
-  if (FServerPid <= 0) {
-    ADD_FAILURE() << "cannot start pulseaudio";
-    FServerPid = 0;
-    return false;
+  const int pid = Spawn(args, ChildEnvironment({"HOME=" + FDirectory, "XDG_RUNTIME_DIR=" + FDirectory + "/rt",
+                                                "XDG_CONFIG_HOME=" + FDirectory + "/.config", "LC_ALL=C"}),
+                        -1, FDirectory + "/server.log");
+  if (pid <= 0) ADD_FAILURE() << "cannot start pulseaudio";
+  return pid > 0 ? pid : 0;
+}
+
+int TAudioServer::StartPipeWire() {
+  if (!FPipeWire) FPipeWire = std::make_unique<TPipeWireServer>(FDirectory, FDirectory + "/native");
+  if (std::string failure = FPipeWire->Start(); !failure.empty()) {
+    ADD_FAILURE() << "cannot start PipeWire: " << failure;
+    return 0;
   }
-  const auto deadline = std::chrono::steady_clock::now() + ServerStartTimeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (WaitExit(FServerPid, 0ms) >= 0) {
-      FServerPid = 0;
-      ADD_FAILURE() << "pulseaudio exited at start:\n" << LogTail();
-      return false;
-    }
-    if (Run({"pactl", "info"}).ExitCode == 0) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  ADD_FAILURE() << "pulseaudio did not answer within " << ServerStartTimeout.count() << " s:\n" << LogTail();
-  Stop();
-  return false;
+  return FPipeWire->PulsePid();
+}
+
+bool TAudioServer::ServerExited(std::string& Which) {
+  if (FPipeWire) return FPipeWire->Exited(&Which);
+  if (FServerPid <= 0 || WaitExit(FServerPid, 0ms) < 0) return false;
+  FServerPid = 0;
+  Which = "pulseaudio";
+  return true;
 }
 
 void TAudioServer::Stop() {
-  if (!Running()) return;
+  FConnection.Close();
   Thaw();  // a halted process would not act on SIGTERM
-  Terminate(FServerPid);
+  if (FPipeWire)
+    FPipeWire->Stop();
+  else
+    Terminate(FServerPid);
   FServerPid = 0;
 }
 
@@ -238,7 +289,8 @@ bool TAudioServer::WaitStreams(const std::vector<TServerStream>& Streams, std::c
             return true;
           }
         std::multiset<std::string> clients;
-        for (const auto& input : SinkInputs()) clients.insert(input.Client);
+        for (const auto& input : SinkInputs())
+          if (input.Playing()) clients.insert(input.Client);
         for (const auto& s : Streams) {
           const auto it = clients.find(s.Client);
           if (it == clients.end()) return false;
@@ -351,6 +403,34 @@ std::optional<TServerSinkInput> TAudioServer::SinkInput(const std::string& Clien
   return std::nullopt;
 }
 
+bool TAudioServer::MoveStream(const std::string& ClientName, const std::string& SinkName) {
+  std::optional<uint32_t> sink;
+  std::stringstream sinks(Pactl({"list", "short", "sinks"}));
+  for (std::string line; std::getline(sinks, line);) {
+    std::stringstream fields(line);
+    std::string index, name;
+    if (std::getline(fields, index, '\t') && std::getline(fields, name, '\t') && name == SinkName) sink = Number(index);
+  }
+  const auto input = SinkInput(ClientName);
+  if (!sink || !input) {
+    ADD_FAILURE() << "no sink \"" << SinkName << "\" or no stream of \"" << ClientName << "\" to move";
+    return false;
+  }
+  if (std::string failure = FConnection.MoveSinkInput(input->Index, SinkName); !failure.empty()) {
+    ADD_FAILURE() << "moving the stream of \"" << ClientName << "\": " << failure;
+    return false;
+  }
+  const bool moved = PollUntil(
+      [&] {
+        const auto now = SinkInput(ClientName);
+        return now && now->Sink == *sink;
+      },
+      5s);
+  if (!moved)
+    ADD_FAILURE() << "the stream of \"" << ClientName << "\" did not move to \"" << SinkName << "\"\n" << LogTail();
+  return moved;
+}
+
 std::string TAudioServer::DefaultSinkName() { return Trim(Pactl({"get-default-sink"})); }
 
 TServerLevel TAudioServer::DefaultSink() {
@@ -365,8 +445,8 @@ bool TAudioServer::WaitUntil(const std::function<bool()>& Predicate, std::chrono
 }
 
 void TAudioServerTest::SetUp() {
-  if (std::string missing = TAudioServer::MissingTools(); !missing.empty()) GTEST_SKIP() << missing;
-  Server = std::make_unique<TAudioServer>();
+  if (std::string missing = TAudioServer::MissingTools(GetParam()); !missing.empty()) GTEST_SKIP() << missing;
+  Server = std::make_unique<TAudioServer>(GetParam());
   ASSERT_TRUE(Server->Start());
 }
 

@@ -98,8 +98,7 @@ class TPulseDeviceEnumerator final : public IMMDeviceEnumerator, public TComObje
 class TPulseAudioBackend final : public IAudioBackend {
  public:
   explicit TPulseAudioBackend(const TPulseAudioOptions& Options)
-      : FShared(std::make_shared<TPulseShared>(Options.CallTimeoutMs, Options.ClientName ? Options.ClientName : "",
-                                               Options.Counters)) {}
+      : FShared(std::make_shared<TPulseShared>(Options)) {}
 
   HRESULT CreateDeviceEnumerator(IMMDeviceEnumerator** Enumerator) override {
     if (!Enumerator) return RecordFailure(E_POINTER);

@@ -31,6 +31,13 @@ struct TPulseAudioCounters {
 struct TPulseAudioOptions {
   // How long one call may wait for the server before it fails.
   int CallTimeoutMs = 1000;
+  // On a server that leaves some changes unannounced (PipeWire's pulse
+  // server: a stream moved to another output, a changed stored level of
+  // event sounds), how old the backend's view of the server may grow before
+  // a call asks again although nothing was announced; 0: never. With the
+  // mixer polling, that is one round trip per this span while nothing
+  // changes.
+  int UnannouncedChangeCheckMs = 2000;
   // The client name the server shows for this program.
   const char* ClientName = "Volume Mixer";
   // Where the backend counts its work, when given; it must outlive the backend

@@ -15,6 +15,8 @@
 #include "platform/os/linux/ProcFiles.h"
 #include "platform/os/pulse/PulseAudioBackend.h"
 
+static_assert(PulseNoSink == PA_INVALID_INDEX);
+
 namespace {
 
 // A refused connection is retried at most this often, so that a poll of the
@@ -107,6 +109,9 @@ struct TPulseCallbacks {
       return;
     }
     fetch->Next.DefaultSinkName = Info->default_sink_name ? Info->default_sink_name : "";
+    // PipeWire's pulse server names itself "PulseAudio (on PipeWire x.y.z)".
+    const std::string_view server = Info->server_name ? Info->server_name : "";
+    fetch->Next.AnnouncesEveryChange = server.find("PipeWire") == std::string_view::npos;
   }
 
   static void OnSink(pa_context*, const pa_sink_info* Info, int Eol, void* Data) {
@@ -124,6 +129,8 @@ struct TPulseCallbacks {
     input.Index = Info->index;
     input.Sink = Info->sink;
     input.Volume = FromCVolume(Info->volume);
+    if (Info->channel_map.channels == Info->volume.channels)
+      input.ChannelMap.assign(Info->channel_map.map, Info->channel_map.map + Info->channel_map.channels);
     input.Mute = Info->mute != 0;
     input.Corked = Info->corked != 0;
     input.ApplicationName = Property(Info->proplist, PA_PROP_APPLICATION_NAME);
@@ -153,6 +160,11 @@ struct TPulseCallbacks {
   static void OnSuccess(pa_context*, int Success, void* Data) { *static_cast<int*>(Data) = Success; }
 };
 
+bool TPulseSinkInput::Settled() const {
+  return std::any_of(Volume.begin(), Volume.end(), [](uint32_t V) { return V != 0; }) || Volume.empty() ||
+         std::chrono::steady_clock::now() - Appeared >= PulseSettleTime;
+}
+
 const TPulseSink* TPulseMirror::FindSink(std::string_view Name) const {
   for (const auto& sink : Sinks)
     if (sink.Name == Name) return &sink;
@@ -165,8 +177,12 @@ const TPulseSinkInput* TPulseMirror::FindSinkInput(uint32_t Index) const {
   return nullptr;
 }
 
-TPulseConnection::TPulseConnection(int CallTimeoutMs, std::string ClientName, TPulseAudioCounters* Counters)
-    : FCallTimeout(std::max(1, CallTimeoutMs)), FClientName(std::move(ClientName)), FCounters(Counters) {
+TPulseConnection::TPulseConnection(int CallTimeoutMs, int UnannouncedCheckMs, std::string ClientName,
+                                   TPulseAudioCounters* Counters)
+    : FCallTimeout(std::max(1, CallTimeoutMs)),
+      FUnannouncedCheck(std::max(0, UnannouncedCheckMs)),
+      FClientName(std::move(ClientName)),
+      FCounters(Counters) {
   FLoop = pa_mainloop_new();
 }
 
@@ -270,6 +286,10 @@ void TPulseConnection::DispatchPending() {
 }
 
 TPulseStatus TPulseConnection::Wait(std::initializer_list<pa_operation*> Operations) {
+  return Wait(std::vector<pa_operation*>(Operations));
+}
+
+TPulseStatus TPulseConnection::Wait(const std::vector<pa_operation*>& Operations) {
   const TPulseStatus status = RunUntil([&] {
     return std::none_of(Operations.begin(), Operations.end(),
                         [](pa_operation* op) { return op && pa_operation_get_state(op) == PA_OPERATION_RUNNING; });
@@ -289,15 +309,23 @@ TPulseStatus TPulseConnection::Wait(std::initializer_list<pa_operation*> Operati
 }
 
 TPulseStatus TPulseConnection::Write(const std::function<pa_operation*(int* Success)>& Issue) {
-  if (!FContext) return TPulseStatus::Unreachable;
-  int success = 0;
-  Count(1);
   // Marked before waiting: even a failed write may have changed something.
   FCoreDirty = FRestoreDirty = true;
-  pa_operation* operation = Issue(&success);
-  if (!operation) return TPulseStatus::Declined;
-  const TPulseStatus status = Wait({operation});
-  return status == TPulseStatus::Ok && !success ? TPulseStatus::Declined : status;
+  return WriteAll({Issue});
+}
+
+TPulseStatus TPulseConnection::WriteAll(const std::vector<std::function<pa_operation*(int* Success)>>& Issues) {
+  if (!FContext) return TPulseStatus::Unreachable;
+  if (Issues.empty()) return TPulseStatus::Ok;
+  Count(Issues.size());
+  std::vector<int> success(Issues.size(), 0);
+  std::vector<pa_operation*> operations;
+  for (size_t i = 0; i < Issues.size(); ++i) operations.push_back(Issues[i](&success[i]));
+  const bool issued = std::none_of(operations.begin(), operations.end(), [](pa_operation* op) { return !op; });
+  const TPulseStatus status = Wait(operations);
+  if (status != TPulseStatus::Ok) return status;
+  const bool allTaken = issued && std::all_of(success.begin(), success.end(), [](int s) { return s != 0; });
+  return allTaken ? TPulseStatus::Ok : TPulseStatus::Declined;
 }
 
 TPulseStatus TPulseConnection::Refresh() {
@@ -311,17 +339,26 @@ TPulseStatus TPulseConnection::Refresh() {
     TPulseStatus status = Connect();
     if (status != TPulseStatus::Ok) return status;
   }
+  // What a server leaves unannounced is looked for now and then, so that
+  // it shows after a while rather than with the next change of anything.
+  const bool checkDue = FUnannouncedCheck.count() > 0 && TClock::now() - FCoreFetched >= FUnannouncedCheck;
+  if (!FMirror.AnnouncesEveryChange && checkDue) FCoreDirty = true;
   if (!FCoreDirty && !FRestoreDirty) return TPulseStatus::Ok;
   return Fetch();
 }
 
 TPulseStatus TPulseConnection::Fetch() {
   TFetch fetch;
-  const bool core = FCoreDirty, restore = FRestoreDirty;
+  const bool core = FCoreDirty;
+  // A server that does not announce changes to the database is asked
+  // again whenever the streams are, at no cost in round trips.
+  const bool restore = FRestoreDirty || (core && !FMirror.AnnouncesEveryChange);
   // Cleared before asking: a notice that arrives while we wait is about a
   // state newer than our answer and must lead to another fetch.
   FCoreDirty = FRestoreDirty = false;
+  fetch.Next.EventSoundsPlayed = FMirror.EventSoundsPlayed;
   if (!core) {
+    fetch.Next.AnnouncesEveryChange = FMirror.AnnouncesEveryChange;
     fetch.Next.DefaultSinkName = FMirror.DefaultSinkName;
     fetch.Next.Sinks = FMirror.Sinks;
     fetch.Next.SinkInputs = FMirror.SinkInputs;
@@ -362,8 +399,19 @@ TPulseStatus TPulseConnection::Fetch() {
     return status;
   }
   if (subscribed) FRestoreSubscribed = true;
+  if (core) {
+    const auto now = TClock::now();
+    for (TPulseSinkInput& input : fetch.Next.SinkInputs) {
+      const TPulseSinkInput* known = FMirror.FindSinkInput(input.Index);
+      input.Appeared = known ? known->Appeared : now;
+      if (IsEventSound(input) && input.Settled()) fetch.Next.EventSoundsPlayed = true;
+    }
+  }
   FMirror = std::move(fetch.Next);
-  if (core) ++FMirrorVersion;
+  if (core) {
+    ++FMirrorVersion;
+    FCoreFetched = TClock::now();
+  }
   return TPulseStatus::Ok;
 }
 
@@ -393,27 +441,64 @@ TPulseStatus TPulseConnection::SetSinkInputMute(uint32_t Index, bool Mute) {
   });
 }
 
-TPulseStatus TPulseConnection::WriteRestoreEntry(std::string_view Name, const TPulseRestoreEntry& Entry) {
-  const std::string name(Name);
+TPulseStatus TPulseConnection::WriteEventSounds(const TPulseRestoreEntry* Entry,
+                                                const std::vector<TInputSetting>& Inputs) {
+  const std::string name(EventRestoreEntryName);
   pa_ext_stream_restore_info info;
   std::memset(&info, 0, sizeof info);
-  info.name = name.c_str();
-  pa_channel_map_init(&info.channel_map);
-  pa_cvolume_init(&info.volume);
-  if (!Entry.Volume.empty()) {
-    info.volume = ToCVolume(Entry.Volume);
-    if (Entry.ChannelMap.size() == Entry.Volume.size()) {
-      info.channel_map.channels = info.volume.channels;
-      for (unsigned i = 0; i < info.volume.channels; ++i)
-        info.channel_map.map[i] = static_cast<pa_channel_position_t>(Entry.ChannelMap[i]);
-    } else {
-      // A volume without positions: the server's default layout for that many channels.
-      pa_channel_map_init_auto(&info.channel_map, info.volume.channels, PA_CHANNEL_MAP_DEFAULT);
+  if (Entry) {
+    info.name = name.c_str();
+    pa_channel_map_init(&info.channel_map);
+    pa_cvolume_init(&info.volume);
+    if (!Entry->Volume.empty()) {
+      info.volume = ToCVolume(Entry->Volume);
+      if (Entry->ChannelMap.size() == Entry->Volume.size()) {
+        info.channel_map.channels = info.volume.channels;
+        for (unsigned i = 0; i < info.volume.channels; ++i)
+          info.channel_map.map[i] = static_cast<pa_channel_position_t>(Entry->ChannelMap[i]);
+      } else {
+        // A volume without positions: the server's default layout for that many channels.
+        pa_channel_map_init_auto(&info.channel_map, info.volume.channels, PA_CHANNEL_MAP_DEFAULT);
+      }
+    }
+    info.device = Entry->Device.empty() ? nullptr : Entry->Device.c_str();
+    info.mute = Entry->Mute;
+  }
+
+  std::vector<pa_cvolume> volumes;
+  volumes.reserve(Inputs.size());
+  std::vector<std::function<pa_operation*(int* Success)>> issues;
+  if (Entry)
+    issues.push_back([&](int* Success) {
+      // Applied at once to the streams it covers, where the server does so.
+      return pa_ext_stream_restore_write(FContext, PA_UPDATE_REPLACE, &info, 1, 1, TPulseCallbacks::OnSuccess,
+                                         Success);
+    });
+  for (const TInputSetting& input : Inputs) {
+    const uint32_t index = input.Index;
+    if (input.Volume) {
+      const pa_cvolume* cv = &volumes.emplace_back(ToCVolume(*input.Volume));
+      issues.push_back([this, index, cv](int* Success) {
+        return pa_context_set_sink_input_volume(FContext, index, cv, TPulseCallbacks::OnSuccess, Success);
+      });
+    }
+    if (input.Mute) {
+      const bool mute = *input.Mute;
+      issues.push_back([this, index, mute](int* Success) {
+        return pa_context_set_sink_input_mute(FContext, index, mute, TPulseCallbacks::OnSuccess, Success);
+      });
     }
   }
-  info.device = Entry.Device.empty() ? nullptr : Entry.Device.c_str();
-  info.mute = Entry.Mute;
-  return Write([&](int* Success) {
-    return pa_ext_stream_restore_write(FContext, PA_UPDATE_REPLACE, &info, 1, 1, TPulseCallbacks::OnSuccess, Success);
-  });
+  // The streams are refetched after the write; the database is not: the
+  // mirror takes the entry as written (see the header), and a server that
+  // announces its changes will say so if anything else came of it.
+  if (!Inputs.empty()) FCoreDirty = true;
+  const TPulseStatus status = WriteAll(issues);
+  if (status == TPulseStatus::Ok && Entry) {
+    FMirror.EventEntry = *Entry;
+  } else if (status != TPulseStatus::Ok && FContext) {
+    // Part of it may have been taken: read it all again.
+    FCoreDirty = FRestoreDirty = true;
+  }
+  return status;
 }

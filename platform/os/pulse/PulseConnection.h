@@ -34,6 +34,7 @@ struct TPulseSinkInput {
   uint32_t Index = 0;
   uint32_t Sink = 0;
   TPulseVolume Volume;
+  std::vector<int> ChannelMap;  // channel positions for Volume
   bool Mute = false;
   bool Corked = false;
   std::string ApplicationName;  // application.name
@@ -47,7 +48,20 @@ struct TPulseSinkInput {
   // also named its program (application.process.binary), runs that program.
   // 0 when unknown.
   uint32_t ProcessId = 0;
+  // When this connection first saw the stream.
+  std::chrono::steady_clock::time_point Appeared{};
+
+  // Whether the stream has its volume. PipeWire's pulse server lists a new
+  // stream at silence for a moment, before it knows the volume the stream
+  // gets (a change notice follows); shown in that moment, it would read as
+  // muted by its level, and a mixer coupling mute to a level of zero would
+  // mute it. A stream that stays silent is taken at its word after
+  // PulseSettleTime.
+  bool Settled() const;
 };
+
+// How long a new stream that is silent may still be waiting for its volume.
+inline constexpr std::chrono::milliseconds PulseSettleTime{250};
 
 // One entry of the server's stream-restore database.
 struct TPulseRestoreEntry {
@@ -57,8 +71,16 @@ struct TPulseRestoreEntry {
   bool Mute = false;
 };
 
+// The media role of event sounds (notifications, alerts).
+inline constexpr std::string_view EventRole = "event";
+// The sink of a stream not connected to an output (PipeWire's pulse server
+// lists a new stream that way for a moment).
+inline constexpr uint32_t PulseNoSink = UINT32_MAX;
 // The name under which the stream-restore database keeps event sounds.
 inline constexpr std::string_view EventRestoreEntryName = "sink-input-by-media-role:event";
+
+// An event sound playing on an output (its volume may not be known yet).
+inline bool IsEventSound(const TPulseSinkInput& Input) { return Input.Role == EventRole && Input.Sink != PulseNoSink; }
 
 struct TPulseMirror {
   std::string DefaultSinkName;
@@ -67,7 +89,18 @@ struct TPulseMirror {
   std::vector<TPulseSinkInput> SinkInputs;
   // Whether the server offers the stream-restore database.
   bool StreamRestoreLoaded = false;
+  // The entry for event sounds, when the server keeps one. A server may
+  // keep none although event sounds have played: PipeWire's pulse server
+  // reports only entries that a client wrote, where PulseAudio makes one as
+  // soon as an event sound plays.
   std::optional<TPulseRestoreEntry> EventEntry;
+  // Whether an event sound with its volume (see TPulseSinkInput::Settled)
+  // has played since this connection was made (it may have ended since).
+  bool EventSoundsPlayed = false;
+  // Whether the server tells of every change it makes. PipeWire's pulse
+  // server does not tell when a stream has moved to another output, nor
+  // when the stream-restore database changed.
+  bool AnnouncesEveryChange = true;
 
   const TPulseSink* FindSink(std::string_view Name) const;
   const TPulseSinkInput* FindSinkInput(uint32_t Index) const;
@@ -82,7 +115,8 @@ enum class TPulseStatus {
 
 class TPulseConnection {
  public:
-  TPulseConnection(int CallTimeoutMs, std::string ClientName, TPulseAudioCounters* Counters);
+  // UnannouncedCheckMs: see TPulseAudioOptions::UnannouncedChangeCheckMs.
+  TPulseConnection(int CallTimeoutMs, int UnannouncedCheckMs, std::string ClientName, TPulseAudioCounters* Counters);
   ~TPulseConnection();
   TPulseConnection(const TPulseConnection&) = delete;
   TPulseConnection& operator=(const TPulseConnection&) = delete;
@@ -105,8 +139,20 @@ class TPulseConnection {
   TPulseStatus SetSinkMute(const std::string& Name, bool Mute);
   TPulseStatus SetSinkInputVolume(uint32_t Index, const TPulseVolume& Volume);
   TPulseStatus SetSinkInputMute(uint32_t Index, bool Mute);
-  // Replaces the entry and applies it to the streams it covers at once.
-  TPulseStatus WriteRestoreEntry(std::string_view Name, const TPulseRestoreEntry& Entry);
+  // A level or mute for one sink input, for writes sent together.
+  struct TInputSetting {
+    uint32_t Index = 0;
+    std::optional<TPulseVolume> Volume;
+    std::optional<bool> Mute;
+  };
+  // Replaces the stream-restore entry for event sounds (when Entry is
+  // given) and sets the sink inputs in Inputs, all sent at once and answered
+  // in one round trip. Once the server took them, the mirror holds the
+  // entry as written until the database is read again: a server may answer
+  // a read that follows at once with the entry it had before (PipeWire's
+  // pulse server passes the entry on to its session manager and learns it
+  // back a few milliseconds later), so the write itself leads to no read.
+  TPulseStatus WriteEventSounds(const TPulseRestoreEntry* Entry, const std::vector<TInputSetting>& Inputs);
 
  private:
   using TClock = std::chrono::steady_clock;
@@ -122,10 +168,15 @@ class TPulseConnection {
   // and releases them; on timeout or a lost connection it drops the
   // connection.
   TPulseStatus Wait(std::initializer_list<pa_operation*> Operations);
+  TPulseStatus Wait(const std::vector<pa_operation*>& Operations);
   // Sends one write (Issue gives its operation, which reports into the
   // success flag it is handed) and waits for the server's answer; Declined
   // when the server refused it.
   TPulseStatus Write(const std::function<pa_operation*(int* Success)>& Issue);
+  // Sends several writes at once (each Issue reports into its own success
+  // flag) and waits for every answer in one round trip; Declined when the
+  // server refused any.
+  TPulseStatus WriteAll(const std::vector<std::function<pa_operation*(int* Success)>>& Issues);
   void Count(uint64_t Requests);
 
   // The one place that decides when the server may be tried again: whether
@@ -139,6 +190,7 @@ class TPulseConnection {
   friend struct TPulseCallbacks;
 
   const std::chrono::milliseconds FCallTimeout;
+  const std::chrono::milliseconds FUnannouncedCheck;
   const std::string FClientName;
   TPulseAudioCounters* const FCounters;
 
@@ -159,4 +211,6 @@ class TPulseConnection {
   bool FCoreDirty = true;
   bool FRestoreDirty = true;
   bool FRestoreSubscribed = false;
+  // When the sinks and streams were last fetched.
+  TClock::time_point FCoreFetched{};
 };

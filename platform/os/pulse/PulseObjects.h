@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/os/AudioInterfaces.h"
+#include "platform/os/pulse/PulseAudioBackend.h"
 #include "platform/os/pulse/PulseConnection.h"
 
 // Names and icons this program gave one session; the server keeps no such
@@ -25,8 +26,10 @@ struct TPulseSessionLabels {
 // What every object handed out by one backend shares: the connection, and
 // the labels this program gave sessions.
 struct TPulseShared {
-  TPulseShared(int CallTimeoutMs, std::string ClientName, TPulseAudioCounters* Counters)
-      : Connection(CallTimeoutMs, std::move(ClientName), Counters), FCounters(Counters) {}
+  explicit TPulseShared(const TPulseAudioOptions& Options)
+      : Connection(Options.CallTimeoutMs, Options.UnannouncedChangeCheckMs,
+                   Options.ClientName ? Options.ClientName : "", Options.Counters),
+        FCounters(Options.Counters) {}
 
   // Brings the connection's mirror up to date (TPulseConnection::Refresh)
   // and forgets the labels of sessions that no longer exist, so that a

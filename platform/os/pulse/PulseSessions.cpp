@@ -1,14 +1,41 @@
 // The sessions of an output device: one per sink input playing on its sink,
-// in the server's order, after one system-sounds session standing for the
-// stored level of event sounds. Event-role streams themselves are not
-// sessions of their own; the system-sounds session is their control.
+// in the server's order, after one system-sounds session standing for event
+// sounds. Event-role streams themselves are not sessions of their own; the
+// system-sounds session is their control.
+//
+// Servers keep the level of event sounds differently, and the session
+// hides that. PulseAudio keeps an entry in its stream-restore database as
+// soon as an event sound plays, has it follow the level of the one playing,
+// and applies a written entry to the ones playing. PipeWire's pulse server
+// reports an entry only once a client has written one (and from then on),
+// does not update it when a playing event sound changes, and gives a
+// written entry only to event sounds that start later. So the session shows the event sounds playing
+// when there are any and the stored entry otherwise, exists once either
+// has been seen on the connection (and then stays, as PulseAudio's entry
+// does), and writes both the entry and the event sounds playing, together.
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/os/pulse/PulseObjects.h"
 
 namespace {
+
+// Whether the system-sounds session exists: where the server keeps a
+// stream-restore database, once it has an entry for event sounds or an
+// event sound has played on this connection. Not for an event sound that
+// is still waiting for its volume: the session could show it only as
+// silent.
+bool SystemSoundsExist(const TPulseMirror& Mirror) {
+  if (!Mirror.StreamRestoreLoaded) return false;
+  if (Mirror.EventEntry || Mirror.EventSoundsPlayed) return true;
+  return std::any_of(Mirror.SinkInputs.begin(), Mirror.SinkInputs.end(),
+                     [](const TPulseSinkInput& Input) { return IsEventSound(Input) && Input.Settled(); });
+}
 
 class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVolume, public TComObject {
  public:
@@ -20,7 +47,8 @@ class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVol
     std::string identifier = id + Input.ProcessBinary + "|" + std::to_string(Input.ProcessId);
     return new TPulseSession(std::move(Shared), generation, false, Input.Index, identifier);
   }
-  // The session for event sounds, bound to the stream-restore entry.
+  // The session for event sounds: their stream-restore entry and the event
+  // sounds playing.
   static TPulseSession* ForSystemSounds(std::shared_ptr<TPulseShared> Shared) {
     const uint64_t generation = Shared->Connection.Generation();
     return new TPulseSession(std::move(Shared), generation, true, 0, "system-sounds");
@@ -114,9 +142,7 @@ class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVol
     if (Level == CurrentLevel()) return S_OK;
     if (!FSystemSounds)
       return PulseWriteResult(FShared->Connection.SetSinkInputVolume(FIndex, PulseScaled(Input().Volume, Level)));
-    TPulseRestoreEntry entry = Entry();
-    entry.Volume = PulseScaled(entry.Volume, Level);
-    return WriteEntry(entry);
+    return WriteEventSounds(Level, std::nullopt);
   }
 
   HRESULT GetMasterVolume(float* Level) override {
@@ -129,15 +155,13 @@ class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVol
   HRESULT SetMute(BOOL Mute, const TGUID*) override {
     if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
     if (!FSystemSounds) return PulseWriteResult(FShared->Connection.SetSinkInputMute(FIndex, Mute != 0));
-    TPulseRestoreEntry entry = Entry();
-    entry.Mute = Mute != 0;
-    return WriteEntry(entry);
+    return WriteEventSounds(std::nullopt, Mute != 0);
   }
 
   HRESULT GetMute(BOOL* Mute) override {
     if (!Mute) return RecordFailure(E_POINTER);
     if (HRESULT hr = Resolve(); FAILED(hr)) return hr;
-    *Mute = (FSystemSounds ? Entry().Mute : Input().Mute) ? 1 : 0;
+    *Mute = (FSystemSounds ? EventSoundsMuted() : Input().Mute) ? 1 : 0;
     return S_OK;
   }
 
@@ -162,19 +186,46 @@ class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVol
     if (status != TPulseStatus::Ok) return PulseStatusResult(status, AUDCLNT_E_DEVICE_INVALIDATED);
     if (connection.Generation() != FGeneration) return RecordFailure(AUDCLNT_E_DEVICE_INVALIDATED);
     const TPulseMirror& mirror = connection.Mirror();
-    const bool exists =
-        FSystemSounds ? mirror.StreamRestoreLoaded && mirror.EventEntry : mirror.FindSinkInput(FIndex) != nullptr;
+    const bool exists = FSystemSounds ? SystemSoundsExist(mirror) : mirror.FindSinkInput(FIndex) != nullptr;
     return exists ? S_OK : RecordFailure(AUDCLNT_E_DEVICE_INVALIDATED);
   }
 
   const TPulseSinkInput& Input() const { return *FShared->Connection.Mirror().FindSinkInput(FIndex); }
-  const TPulseRestoreEntry& Entry() const { return *FShared->Connection.Mirror().EventEntry; }
 
-  // The level as GetMasterVolume reports it. An entry without a stored
-  // volume leaves event sounds at full level.
+  // The event sounds playing now, on any output: one setting covers them all.
+  std::vector<const TPulseSinkInput*> EventSounds() const {
+    std::vector<const TPulseSinkInput*> sounds;
+    for (const TPulseSinkInput& input : FShared->Connection.Mirror().SinkInputs)
+      if (IsEventSound(input) && input.Settled()) sounds.push_back(&input);
+    return sounds;
+  }
+
+  // The volume of event sounds as this session shows it, with its channel
+  // positions: that of the loudest event sound playing, else the stored
+  // one (empty when none is stored, which leaves them at full level).
+  std::pair<TPulseVolume, std::vector<int>> EventSoundsVolume() const {
+    const TPulseSinkInput* loudest = nullptr;
+    for (const TPulseSinkInput* sound : EventSounds())
+      if (!loudest || PulseLoudest(sound->Volume) > PulseLoudest(loudest->Volume)) loudest = sound;
+    if (loudest) return {loudest->Volume, loudest->ChannelMap};
+    const auto& entry = FShared->Connection.Mirror().EventEntry;
+    return entry ? std::pair{entry->Volume, entry->ChannelMap} : std::pair<TPulseVolume, std::vector<int>>{};
+  }
+
+  // Muted when every event sound playing is; else as stored.
+  bool EventSoundsMuted() const {
+    const auto sounds = EventSounds();
+    if (!sounds.empty())
+      return std::all_of(sounds.begin(), sounds.end(), [](const TPulseSinkInput* sound) { return sound->Mute; });
+    const auto& entry = FShared->Connection.Mirror().EventEntry;
+    return entry && entry->Mute;
+  }
+
+  // The level as GetMasterVolume reports it.
   float CurrentLevel() const {
-    if (FSystemSounds) return Entry().Volume.empty() ? 1.0f : PulseLevel(Entry().Volume);
-    return PulseLevel(Input().Volume);
+    if (!FSystemSounds) return PulseLevel(Input().Volume);
+    const TPulseVolume volume = EventSoundsVolume().first;
+    return volume.empty() ? 1.0f : PulseLevel(volume);
   }
 
   TPulseSessionLabels& Labels() { return FShared->Labels(FInstanceIdentifier, FGeneration, FSystemSounds, FIndex); }
@@ -187,10 +238,30 @@ class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVol
     return S_OK;
   }
 
-  // Rewrites the whole entry (device and channel map as they were) and lets
-  // the server apply it to event sounds that are playing now.
-  HRESULT WriteEntry(const TPulseRestoreEntry& Entry) {
-    return PulseWriteResult(FShared->Connection.WriteRestoreEntry(EventRestoreEntryName, Entry));
+  // Sets the level or the mute of event sounds, in one round trip: the
+  // stored entry for those to come (where the server offers one) and every
+  // event sound playing now, each keeping its balance. The entry is
+  // rewritten whole, its volume and mute as the session shows them apart
+  // from what is being set, its device as it was.
+  HRESULT WriteEventSounds(std::optional<float> Level, std::optional<bool> Mute) {
+    const TPulseMirror& mirror = FShared->Connection.Mirror();
+    TPulseRestoreEntry entry;
+    if (mirror.EventEntry) entry.Device = mirror.EventEntry->Device;
+    std::tie(entry.Volume, entry.ChannelMap) = EventSoundsVolume();
+    if (Level) {
+      entry.Volume = PulseScaled(entry.Volume, *Level);
+      if (entry.ChannelMap.size() != entry.Volume.size()) entry.ChannelMap.clear();
+    }
+    entry.Mute = Mute.value_or(EventSoundsMuted());
+    std::vector<TPulseConnection::TInputSetting> inputs;
+    for (const TPulseSinkInput* sound : EventSounds()) {
+      TPulseConnection::TInputSetting& setting = inputs.emplace_back();
+      setting.Index = sound->Index;
+      if (Level) setting.Volume = PulseScaled(sound->Volume, *Level);
+      setting.Mute = Mute;
+    }
+    return PulseWriteResult(
+        FShared->Connection.WriteEventSounds(mirror.StreamRestoreLoaded ? &entry : nullptr, inputs));
   }
 
   std::shared_ptr<TPulseShared> FShared;
@@ -259,12 +330,12 @@ class TPulseSessionManager final : public IAudioSessionManager2, public TComObje
     if (!sink) return RecordFailure(AUDCLNT_E_DEVICE_INVALIDATED);
 
     std::vector<TComPtr<IAudioSessionControl2>> sessions;
-    // The stored level for event sounds is one setting for all devices, so
-    // every device lists it.
-    if (mirror.StreamRestoreLoaded && mirror.EventEntry)
+    // The level of event sounds is one setting for all devices, so every
+    // device lists it.
+    if (SystemSoundsExist(mirror))
       sessions.push_back(TComPtr<IAudioSessionControl2>::Attach(TPulseSession::ForSystemSounds(FShared)));
     for (const TPulseSinkInput& input : mirror.SinkInputs)
-      if (input.Sink == sink->Index && input.Role != "event")
+      if (input.Sink == sink->Index && input.Role != EventRole && input.Settled())
         sessions.push_back(TComPtr<IAudioSessionControl2>::Attach(TPulseSession::ForStream(FShared, input)));
     *Enumerator = new TPulseSessionEnumerator(std::move(sessions));
     return S_OK;

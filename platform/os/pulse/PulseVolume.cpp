@@ -7,14 +7,12 @@
 
 static_assert(PulseVolumeNorm == PA_VOLUME_NORM);
 
-namespace {
-uint32_t Loudest(const TPulseVolume& Volume) {
+uint32_t PulseLoudest(const TPulseVolume& Volume) {
   return Volume.empty() ? 0 : *std::max_element(Volume.begin(), Volume.end());
 }
-}  // namespace
 
 float PulseLevel(const TPulseVolume& Volume) {
-  return std::min(1.0f, static_cast<float>(Loudest(Volume)) / static_cast<float>(PulseVolumeNorm));
+  return std::min(1.0f, static_cast<float>(PulseLoudest(Volume)) / static_cast<float>(PulseVolumeNorm));
 }
 
 TPulseVolume PulseScaled(const TPulseVolume& Volume, float Level) {
@@ -28,7 +26,7 @@ TPulseVolume PulseScaled(const TPulseVolume& Volume, float Level) {
 }
 
 float PulseDecibels(const TPulseVolume& Volume) {
-  const double dB = pa_sw_volume_to_dB(Loudest(Volume));
+  const double dB = pa_sw_volume_to_dB(PulseLoudest(Volume));
   return dB <= PA_DECIBEL_MININFTY ? -INFINITY : static_cast<float>(dB);
 }
 

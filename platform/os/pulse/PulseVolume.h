@@ -13,6 +13,8 @@ inline constexpr uint32_t PulseVolumeNorm = 0x10000;
 // How far one volume step moves the level.
 inline constexpr float PulseVolumeStep = 0.02f;
 
+// The loudest channel's raw value (0 for an empty volume).
+uint32_t PulseLoudest(const TPulseVolume& Volume);
 // The loudest channel as a scalar. Amplification above full scale reads as
 // 1.0, the top of the range the interfaces speak of; the server's value stays
 // as it is until a level is written.

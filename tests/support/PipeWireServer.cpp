@@ -1,0 +1,271 @@
+#include "tests/support/PipeWireServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto StartTimeout = 10s;
+// The descriptor on which the bus daemon tells its address.
+constexpr int AddressFd = 3;
+
+// A bus that only the server's processes use; nothing on it is started on
+// demand, so the session manager finds no desktop services and uses none.
+std::string BusConfiguration(const std::string& Socket) {
+  return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+         "<busconfig>\n"
+         "  <type>session</type>\n"
+         "  <listen>unix:path=" +
+         Socket +
+         "</listen>\n"
+         "  <auth>EXTERNAL</auth>\n"
+         "  <policy context=\"default\">\n"
+         "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+         "    <allow eavesdrop=\"true\"/>\n"
+         "    <allow own=\"*\"/>\n"
+         "  </policy>\n"
+         "</busconfig>\n";
+}
+
+// The graph server: drivers for the clock, the null output the tests
+// expect, and the modules the session manager and the pulse server rely on.
+// No real-time scheduling (it would ask the system's real-time service),
+// no devices of the machine, no X11 bell.
+constexpr const char* GraphConfiguration = R"(context.properties = {
+    core.daemon = true
+    core.name = pipewire-0
+    link.max-buffers = 16
+    default.clock.min-quantum = 16
+}
+context.spa-libs = {
+    audio.convert.* = audioconvert/libspa-audioconvert
+    support.* = support/libspa-support
+}
+context.modules = [
+    { name = libpipewire-module-protocol-native }
+    { name = libpipewire-module-metadata }
+    { name = libpipewire-module-spa-device-factory }
+    { name = libpipewire-module-spa-node-factory }
+    { name = libpipewire-module-client-node }
+    { name = libpipewire-module-client-device }
+    { name = libpipewire-module-access }
+    { name = libpipewire-module-adapter }
+    { name = libpipewire-module-link-factory }
+    { name = libpipewire-module-session-manager }
+]
+context.objects = [
+    { factory = spa-node-factory
+        args = { factory.name = support.node.driver node.name = Dummy-Driver
+                 node.group = pipewire.dummy priority.driver = 20000 } }
+    { factory = spa-node-factory
+        args = { factory.name = support.node.driver node.name = Freewheel-Driver
+                 priority.driver = 19000 node.group = pipewire.freewheel node.freewheel = true } }
+    { factory = adapter
+        args = { factory.name = support.null-audio-sink node.name = speakers node.description = Speakers
+                 media.class = Audio/Sink audio.position = [ FL FR ] object.linger = true
+                 monitor.channel-volumes = true } }
+]
+)";
+
+// The pulse server, listening at SOCKET (replaced below).
+constexpr const char* PulseConfiguration = R"(context.properties = { }
+context.spa-libs = {
+    audio.convert.* = audioconvert/libspa-audioconvert
+    support.* = support/libspa-support
+}
+context.modules = [
+    { name = libpipewire-module-protocol-native }
+    { name = libpipewire-module-client-node }
+    { name = libpipewire-module-adapter }
+    { name = libpipewire-module-metadata }
+    { name = libpipewire-module-protocol-pulse args = { server.address = [ "unix:SOCKET" ] } }
+]
+)";
+
+// The session manager's setup with the monitors of the machine's sound
+// cards, cameras and Bluetooth devices left out; the rest (access, the
+// default output, stored stream levels, linking streams) as shipped. A file
+// here replaces the shipped one of the same name.
+constexpr const char* SessionManagerMain = R"(load_module("metadata")
+default_access.enable()
+device_defaults.enable()
+stream_defaults.enable()
+load_script("intended-roles.lua")
+load_script("suspend-node.lua")
+)";
+
+bool Write(const std::string& Path, const std::string& Text) {
+  std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
+  std::ofstream file(Path);
+  file << Text;
+  return static_cast<bool>(file);
+}
+
+std::string Tail(const std::string& Path) {
+  std::string log = ReadFile(Path);
+  return log.size() > 1500 ? log.substr(log.size() - 1500) : log;
+}
+
+// Reads what a child writes to Fd until a line ends, the child closes it or
+// Timeout passes.
+std::string ReadLineFrom(int Fd, std::chrono::milliseconds Timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + Timeout;
+  std::string line;
+  char c;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{Fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0) return line;
+    const ssize_t n = read(Fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || c == '\n') return line;
+    line += c;
+  }
+}
+
+}  // namespace
+
+std::string TPipeWireServer::MissingTools() {
+  std::string missing;
+  for (const char* tool : {"pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon"})
+    if (!OnPath(tool)) missing += missing.empty() ? tool : std::string(", ") + tool;
+  return missing;
+}
+
+TPipeWireServer::TPipeWireServer(std::string Directory, std::string Socket)
+    : FDirectory(std::move(Directory)), FSocket(std::move(Socket)) {}
+
+TPipeWireServer::~TPipeWireServer() { Stop(); }
+
+void TPipeWireServer::WriteConfiguration() const {
+  Write(FDirectory + "/pipewire/pipewire.conf", GraphConfiguration);
+  std::string pulse = PulseConfiguration;
+  pulse.replace(pulse.find("SOCKET"), 6, FSocket);
+  Write(FDirectory + "/pipewire/pipewire-pulse.conf", pulse);
+  Write(FDirectory + "/.config/wireplumber/main.lua.d/90-enable-all.lua", SessionManagerMain);
+  Write(FDirectory + "/.config/wireplumber/bluetooth.lua.d/90-enable-all.lua", "");
+}
+
+// Everything the servers keep or look for lives in the directory: runtime
+// sockets, configuration, the session manager's stored levels and default
+// output. Nothing reaches the user's session or its bus.
+std::vector<std::string> TPipeWireServer::Environment() const {
+  return {"HOME=" + FDirectory,
+          "XDG_RUNTIME_DIR=" + FDirectory + "/rt",
+          "PIPEWIRE_RUNTIME_DIR=" + FDirectory + "/rt",
+          "PIPEWIRE_REMOTE=pipewire-0",
+          "XDG_CONFIG_HOME=" + FDirectory + "/.config",
+          "XDG_STATE_HOME=" + FDirectory + "/.local/state",
+          "DBUS_SESSION_BUS_ADDRESS=" + FBusAddress,
+          "LC_ALL=C"};
+}
+
+bool TPipeWireServer::StartBus(std::string& Failure) {
+  const std::string config = FDirectory + "/bus.conf";
+  Write(config, BusConfiguration(FDirectory + "/bus"));
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    Failure = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  const int pid = Spawn({"dbus-daemon", "--config-file=" + config, "--nofork",
+                         "--print-address=" + std::to_string(AddressFd)},
+                        ChildEnvironment({}), -1, FDirectory + "/bus.log", pipeFds[1], AddressFd);
+  close(pipeFds[1]);
+  if (pid <= 0) {
+    close(pipeFds[0]);
+    Failure = "cannot start dbus-daemon";
+    return false;
+  }
+  FProcesses.push_back({"dbus-daemon", pid});
+  FBusAddress = Trim(ReadLineFrom(pipeFds[0], StartTimeout));
+  close(pipeFds[0]);
+  if (FBusAddress.empty()) {
+    Failure = "dbus-daemon told no address:\n" + Tail(FDirectory + "/bus.log");
+    return false;
+  }
+  return true;
+}
+
+bool TPipeWireServer::StartProcess(const std::string& Program, const std::vector<std::string>& Environment,
+                                   std::string& Failure) {
+  std::vector<std::string> environment = this->Environment();
+  environment.insert(environment.end(), Environment.begin(), Environment.end());
+  const int pid = Spawn({Program}, ChildEnvironment(environment), -1, FDirectory + "/" + Program + ".log");
+  if (pid <= 0) {
+    Failure = "cannot start " + Program;
+    return false;
+  }
+  FProcesses.push_back({Program, pid});
+  if (Program == "pipewire-pulse") FPulsePid = pid;
+  return true;
+}
+
+std::string TPipeWireServer::Start() {
+  if (!FProcesses.empty()) return "";
+  mkdir((FDirectory + "/rt").c_str(), 0700);
+  WriteConfiguration();
+  std::string failure;
+  // The graph server reads only the configuration written here, never the
+  // machine's or the user's.
+  const std::string ownConfiguration = "PIPEWIRE_CONFIG_DIR=" + FDirectory + "/pipewire";
+  if (!StartBus(failure) || !StartProcess("pipewire", {ownConfiguration}, failure)) {
+    Stop();
+    return failure;
+  }
+  // The session manager and the pulse server connect to the graph server
+  // once, at start.
+  const std::string graphSocket = FDirectory + "/rt/pipewire-0";
+  if (!PollUntil([&] { return access(graphSocket.c_str(), F_OK) == 0 || Exited(); }, StartTimeout) || Exited()) {
+    failure = "pipewire did not open its socket:\n" + LogTail();
+    Stop();
+    return failure;
+  }
+  if (!StartProcess("wireplumber", {}, failure) || !StartProcess("pipewire-pulse", {ownConfiguration}, failure)) {
+    Stop();
+    return failure;
+  }
+  return "";
+}
+
+void TPipeWireServer::Stop() {
+  for (auto it = FProcesses.rbegin(); it != FProcesses.rend(); ++it) Terminate(it->Pid);
+  FProcesses.clear();
+  FPulsePid = 0;
+  FBusAddress.clear();
+}
+
+bool TPipeWireServer::Exited(std::string* Which) {
+  for (auto& p : FProcesses)
+    if (p.Pid > 0 && WaitExit(p.Pid, 0ms) >= 0) {
+      if (Which) *Which = p.Name;
+      // Reaped: Stop must not signal that number again.
+      p.Pid = 0;
+      if (p.Name == "pipewire-pulse") FPulsePid = 0;
+      return true;
+    }
+  return false;
+}
+
+std::string TPipeWireServer::LogTail() const {
+  std::string tail;
+  for (const char* log : {"pipewire", "wireplumber", "pipewire-pulse"}) {
+    const std::string text = Trim(Tail(FDirectory + "/" + log + ".log"));
+    if (!text.empty()) tail += std::string("[") + log + "]\n" + text + "\n";
+  }
+  return tail;
+}
