@@ -715,6 +715,45 @@ TEST_P(PulseBackend, SystemSoundsLevelAndMuteAreStoredForEventSounds) {
   EXPECT_FALSE(Server->SinkInput("Chime")->Mute);
 }
 
+// Another program may give a playing event sound another level, or mute
+// it. The server keeps that for the next event sound (PulseAudio in its
+// stored entry, PipeWire's session manager for itself while the entry its
+// pulse server reports stays as it was), and once the sound has ended the
+// session shows what the next one will get.
+TEST_P(PulseBackend, SystemSoundsKeepWhatAnotherProgramGaveAPlayingEventSound) {
+  Play({"Music"});
+  auto alarm = Server->PlayStream("Alarm", "event");
+  ASSERT_TRUE(Server->WaitStreams({alarm}, 20s));
+  auto manager = Manager();
+  ASSERT_TRUE(manager);
+  std::vector<TComPtr<IAudioSessionControl2>> sessions;
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return (sessions = Sessions(manager.Get())).size() == 2; }));
+  auto system = SimpleVolume(sessions[0].Get());
+  auto shows = [&](double Level, bool Mute) {
+    float level = -1;
+    BOOL mute = !Mute;
+    return system->GetMasterVolume(&level) == S_OK && system->GetMute(&mute) == S_OK &&
+           level == static_cast<float>(Raw(Level)) / 65536 && (mute != 0) == Mute;
+  };
+  const std::string index = std::to_string(Server->SinkInput("Alarm")->Index);
+  Server->Pactl({"set-sink-input-volume", index, "70%"});
+  Server->Pactl({"set-sink-input-mute", index, "1"});
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] { return shows(0.7, true); })) << "while it plays";
+
+  Server->StopStream(alarm);
+  ASSERT_TRUE(TAudioServer::WaitUntil([&] { return !Server->SinkInput("Alarm"); }));
+  EXPECT_EQ(Names(Sessions(manager.Get())), (std::vector<std::string>{SystemSoundsDisplayName, "Music"}));
+  EXPECT_TRUE(shows(0.7, true)) << "after it ended";
+
+  // The server agrees: the next event sound starts that way.
+  auto chime = Server->PlayStream("Chime", "event");
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] {
+    auto sound = Server->SinkInput("Chime");
+    return sound && sound->Sink != UINT32_MAX && sound->Loudest() == Raw(0.7) && sound->Mute;
+  })) << (Server->SinkInput("Chime") ? Server->SinkInput("Chime")->Percent() : -1);
+  EXPECT_TRUE(shows(0.7, true));
+}
+
 TEST_P(PulseBackend, WithoutTheStreamRestoreModuleThereIsNoSystemSoundsSession) {
   if (OnPipeWire())
     GTEST_SKIP() << "PipeWire's pulse server has the stream-restore database built in; it has no module to unload";
@@ -969,10 +1008,11 @@ class PulseBackendUnannounced : public PulseBackend {
 
 INSTANTIATE_TEST_SUITE_P(Servers, PulseBackendUnannounced, testing::ValuesIn(AudioServerKinds), AudioServerTestName);
 
-// PipeWire's pulse server does not tell when another program moved a stream
-// to another output or changed the stored level of event sounds; the
-// backend looks for such changes now and then, and only there: on
-// PulseAudio, which tells of every change, a quiet server is asked nothing.
+// PipeWire's pulse server does not tell when another program changed the
+// stored level of event sounds; the backend reads it again now and then,
+// and only there: on PulseAudio, which tells of every change, a quiet
+// server is asked nothing. A stream moved to another output is announced by
+// both, and shows without waiting for that look.
 TEST_P(PulseBackendUnannounced, ChangesTheServerDoesNotAnnounceShowWithinTheCheck) {
   Server->Pactl({"load-module", "module-null-sink", "sink_name=headphones"});
   Play({"Stays", "Moves"});
@@ -1006,7 +1046,7 @@ TEST_P(PulseBackendUnannounced, ChangesTheServerDoesNotAnnounceShowWithinTheChec
 
   // Quiet: nothing is asked of a server that announces its changes, about
   // once per check of one that does not.
-  const uint64_t before = Counters.RoundTrips;
+  const uint64_t before = Counters.RoundTrips, requestsBefore = Counters.Requests;
   const auto end = TClock::now() + 1s;
   while (TClock::now() < end) {
     Sessions(manager.Get());
@@ -1016,19 +1056,21 @@ TEST_P(PulseBackendUnannounced, ChangesTheServerDoesNotAnnounceShowWithinTheChec
   if (OnPipeWire()) {
     EXPECT_GE(quiet, 2u);
     EXPECT_LE(quiet, 4u);
+    EXPECT_EQ(Counters.Requests - requestsBefore, quiet) << "each look reads the database alone";
   } else {
     EXPECT_EQ(quiet, 0u);
   }
 
-  // A move by another program leaves this output's list within the check.
+  // A move by another program leaves this output's list at once.
   ASSERT_TRUE(Server->MoveStream("Moves", "headphones"));
   auto start = TClock::now();
   EXPECT_TRUE(TAudioServer::WaitUntil([&] {
     return names() == std::vector<std::string>{SystemSoundsDisplayName, "Stays"};
   }, 2s)) << testing::PrintToString(names());
-  EXPECT_LT(Milliseconds(TClock::now() - start), CheckMs + 200.0);
+  EXPECT_LT(Milliseconds(TClock::now() - start), CheckMs / 2.0) << "sooner than a look would find it";
 
-  // So does a stored level of event sounds that another program set.
+  // A stored level of event sounds that another program set shows within
+  // the check.
   ASSERT_EQ(otherSystem->SetMasterVolume(0.3f, nullptr), S_OK);
   start = TClock::now();
   auto system = Sessions(manager.Get());

@@ -31,12 +31,13 @@ struct TPulseAudioCounters {
 struct TPulseAudioOptions {
   // How long one call may wait for the server before it fails.
   int CallTimeoutMs = 1000;
-  // On a server that leaves some changes unannounced (PipeWire's pulse
-  // server: a stream moved to another output, a changed stored level of
-  // event sounds), how old the backend's view of the server may grow before
-  // a call asks again although nothing was announced; 0: never. With the
-  // mixer polling, that is one round trip per this span while nothing
-  // changes.
+  // On a server that does not announce changes to its stream-restore
+  // database (PipeWire's pulse server), how old the backend's reading of the
+  // stored level of event sounds may grow before a call reads it again
+  // although nothing was announced, so that a level another program stored
+  // shows; 0: never. With the mixer polling, that is one round trip of one
+  // request per this span while nothing changes; none on a server that
+  // announces its changes.
   int UnannouncedChangeCheckMs = 2000;
   // The client name the server shows for this program.
   const char* ClientName = "Volume Mixer";

@@ -110,8 +110,9 @@ struct TPulseCallbacks {
     }
     fetch->Next.DefaultSinkName = Info->default_sink_name ? Info->default_sink_name : "";
     // PipeWire's pulse server names itself "PulseAudio (on PipeWire x.y.z)".
+    // Nothing in the protocol tells how its database behaves; the name does.
     const std::string_view server = Info->server_name ? Info->server_name : "";
-    fetch->Next.AnnouncesEveryChange = server.find("PipeWire") == std::string_view::npos;
+    fetch->Next.RestoreDatabaseLive = server.find("PipeWire") == std::string_view::npos;
   }
 
   static void OnSink(pa_context*, const pa_sink_info* Info, int Eol, void* Data) {
@@ -272,6 +273,7 @@ void TPulseConnection::Drop() {
   ++FMirrorVersion;
   FCoreDirty = FRestoreDirty = true;
   FRestoreSubscribed = false;
+  FEventEntryRead.reset();
 }
 
 void TPulseConnection::DispatchPending() {
@@ -339,10 +341,12 @@ TPulseStatus TPulseConnection::Refresh() {
     TPulseStatus status = Connect();
     if (status != TPulseStatus::Ok) return status;
   }
-  // What a server leaves unannounced is looked for now and then, so that
-  // it shows after a while rather than with the next change of anything.
-  const bool checkDue = FUnannouncedCheck.count() > 0 && TClock::now() - FCoreFetched >= FUnannouncedCheck;
-  if (!FMirror.AnnouncesEveryChange && checkDue) FCoreDirty = true;
+  // A database that changes unannounced is read again now and then, so that
+  // a level another program stored shows after a while rather than with the
+  // next change of anything. Sinks and streams need no such look: every
+  // server announces their changes.
+  const bool checkDue = FUnannouncedCheck.count() > 0 && TClock::now() - FRestoreFetched >= FUnannouncedCheck;
+  if (!FMirror.RestoreDatabaseLive && checkDue) FRestoreDirty = true;
   if (!FCoreDirty && !FRestoreDirty) return TPulseStatus::Ok;
   return Fetch();
 }
@@ -352,13 +356,14 @@ TPulseStatus TPulseConnection::Fetch() {
   const bool core = FCoreDirty;
   // A server that does not announce changes to the database is asked
   // again whenever the streams are, at no cost in round trips.
-  const bool restore = FRestoreDirty || (core && !FMirror.AnnouncesEveryChange);
+  const bool restore = FRestoreDirty || (core && !FMirror.RestoreDatabaseLive);
   // Cleared before asking: a notice that arrives while we wait is about a
   // state newer than our answer and must lead to another fetch.
   FCoreDirty = FRestoreDirty = false;
   fetch.Next.EventSoundsPlayed = FMirror.EventSoundsPlayed;
+  fetch.Next.EventSoundsLast = FMirror.EventSoundsLast;
   if (!core) {
-    fetch.Next.AnnouncesEveryChange = FMirror.AnnouncesEveryChange;
+    fetch.Next.RestoreDatabaseLive = FMirror.RestoreDatabaseLive;
     fetch.Next.DefaultSinkName = FMirror.DefaultSinkName;
     fetch.Next.Sinks = FMirror.Sinks;
     fetch.Next.SinkInputs = FMirror.SinkInputs;
@@ -399,19 +404,33 @@ TPulseStatus TPulseConnection::Fetch() {
     return status;
   }
   if (subscribed) FRestoreSubscribed = true;
+  if (restore) {
+    // A stored entry that changed since the last reading was written by a
+    // client, and is what the server gives event sounds from now on.
+    if (fetch.Next.EventEntry != FEventEntryRead) fetch.Next.EventSoundsLast = {};
+    FEventEntryRead = fetch.Next.EventEntry;
+    FRestoreFetched = TClock::now();
+  }
   if (core) {
     const auto now = TClock::now();
+    const TPulseSinkInput* learnt = nullptr;
     for (TPulseSinkInput& input : fetch.Next.SinkInputs) {
       const TPulseSinkInput* known = FMirror.FindSinkInput(input.Index);
       input.Appeared = known ? known->Appeared : now;
-      if (IsEventSound(input) && input.Settled()) fetch.Next.EventSoundsPlayed = true;
+      if (!IsEventSound(input) || !input.Settled()) continue;
+      fetch.Next.EventSoundsPlayed = true;
+      // An event sound seen with its volume for the first time started at
+      // the level the server keeps for them; one whose level or mute
+      // changed has set it.
+      const bool news = !known || !IsEventSound(*known) || !known->Settled() || known->Volume != input.Volume ||
+                        known->Mute != input.Mute;
+      if (news && (!learnt || PulseLoudest(input.Volume) > PulseLoudest(learnt->Volume))) learnt = &input;
     }
+    if (learnt && !fetch.Next.RestoreDatabaseLive)
+      fetch.Next.EventSoundsLast = {"", learnt->Volume, learnt->ChannelMap, learnt->Mute};
   }
   FMirror = std::move(fetch.Next);
-  if (core) {
-    ++FMirrorVersion;
-    FCoreFetched = TClock::now();
-  }
+  if (core) ++FMirrorVersion;
   return TPulseStatus::Ok;
 }
 
@@ -496,6 +515,9 @@ TPulseStatus TPulseConnection::WriteEventSounds(const TPulseRestoreEntry* Entry,
   const TPulseStatus status = WriteAll(issues);
   if (status == TPulseStatus::Ok && Entry) {
     FMirror.EventEntry = *Entry;
+    // Until the server reports the entry back, what it gives the next event
+    // sound is what was written.
+    if (!FMirror.RestoreDatabaseLive) FMirror.EventSoundsLast = *Entry;
   } else if (status != TPulseStatus::Ok && FContext) {
     // Part of it may have been taken: read it all again.
     FCoreDirty = FRestoreDirty = true;

@@ -69,6 +69,8 @@ struct TPulseRestoreEntry {
   TPulseVolume Volume;            // empty: no volume remembered
   std::vector<int> ChannelMap;    // channel positions for Volume
   bool Mute = false;
+
+  bool operator==(const TPulseRestoreEntry&) const = default;
 };
 
 // The media role of event sounds (notifications, alerts).
@@ -94,13 +96,25 @@ struct TPulseMirror {
   // reports only entries that a client wrote, where PulseAudio makes one as
   // soon as an event sound plays.
   std::optional<TPulseRestoreEntry> EventEntry;
+  // On a server whose database is not live (see RestoreDatabaseLive): the
+  // level and mute that the server will give the next event sound, as far
+  // as the streams tell it, when they tell it more recently than the entry
+  // did. A new event sound starts at that level, and a level given to a
+  // playing one becomes it; a write of the entry replaces it. Volume is
+  // empty when nothing has been learnt since the entry last changed.
+  TPulseRestoreEntry EventSoundsLast;
   // Whether an event sound with its volume (see TPulseSinkInput::Settled)
   // has played since this connection was made (it may have ended since).
   bool EventSoundsPlayed = false;
-  // Whether the server tells of every change it makes. PipeWire's pulse
-  // server does not tell when a stream has moved to another output, nor
-  // when the stream-restore database changed.
-  bool AnnouncesEveryChange = true;
+  // Whether the stream-restore database is the server's own live record:
+  // it announces its changes, follows the level given to a playing event
+  // sound, and applies a written entry to the event sounds playing
+  // (PulseAudio). PipeWire's pulse server hands a written entry on to its
+  // session manager, which keeps the level of event sounds itself: the
+  // entry it reports changes only when a client writes it, a change is
+  // never announced, and a write reaches only event sounds that start
+  // later.
+  bool RestoreDatabaseLive = true;
 
   const TPulseSink* FindSink(std::string_view Name) const;
   const TPulseSinkInput* FindSinkInput(uint32_t Index) const;
@@ -211,6 +225,9 @@ class TPulseConnection {
   bool FCoreDirty = true;
   bool FRestoreDirty = true;
   bool FRestoreSubscribed = false;
-  // When the sinks and streams were last fetched.
-  TClock::time_point FCoreFetched{};
+  // When the stream-restore database was last read.
+  TClock::time_point FRestoreFetched{};
+  // The entry for event sounds as the database was last read (not as this
+  // program last wrote it), to tell when another program changed it.
+  std::optional<TPulseRestoreEntry> FEventEntryRead;
 };

@@ -7,12 +7,14 @@
 // hides that. PulseAudio keeps an entry in its stream-restore database as
 // soon as an event sound plays, has it follow the level of the one playing,
 // and applies a written entry to the ones playing. PipeWire's pulse server
-// reports an entry only once a client has written one (and from then on),
-// does not update it when a playing event sound changes, and gives a
-// written entry only to event sounds that start later. So the session shows the event sounds playing
-// when there are any and the stored entry otherwise, exists once either
-// has been seen on the connection (and then stays, as PulseAudio's entry
-// does), and writes both the entry and the event sounds playing, together.
+// reports an entry only once a client has written one, leaves it as written
+// when a playing event sound is given another level (although the next one
+// starts at that level), and gives a written entry only to event sounds
+// that start later. So the session shows the event sounds playing when
+// there are any and otherwise what the next one will get; it exists once
+// either an entry or an event sound has been seen on the connection (and
+// then stays, as PulseAudio's entry does); and it writes both the entry
+// and the event sounds playing, together.
 
 #include <algorithm>
 #include <cstdio>
@@ -201,15 +203,16 @@ class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVol
   }
 
   // The volume of event sounds as this session shows it, with its channel
-  // positions: that of the loudest event sound playing, else the stored
-  // one (empty when none is stored, which leaves them at full level).
+  // positions: that of the loudest event sound playing, else the level the
+  // server keeps for the next one (empty when none is stored, which leaves
+  // them at full level).
   std::pair<TPulseVolume, std::vector<int>> EventSoundsVolume() const {
     const TPulseSinkInput* loudest = nullptr;
     for (const TPulseSinkInput* sound : EventSounds())
       if (!loudest || PulseLoudest(sound->Volume) > PulseLoudest(loudest->Volume)) loudest = sound;
     if (loudest) return {loudest->Volume, loudest->ChannelMap};
-    const auto& entry = FShared->Connection.Mirror().EventEntry;
-    return entry ? std::pair{entry->Volume, entry->ChannelMap} : std::pair<TPulseVolume, std::vector<int>>{};
+    const TPulseRestoreEntry* stored = Stored();
+    return stored ? std::pair{stored->Volume, stored->ChannelMap} : std::pair<TPulseVolume, std::vector<int>>{};
   }
 
   // Muted when every event sound playing is; else as stored.
@@ -217,8 +220,17 @@ class TPulseSession final : public IAudioSessionControl2, public ISimpleAudioVol
     const auto sounds = EventSounds();
     if (!sounds.empty())
       return std::all_of(sounds.begin(), sounds.end(), [](const TPulseSinkInput* sound) { return sound->Mute; });
-    const auto& entry = FShared->Connection.Mirror().EventEntry;
-    return entry && entry->Mute;
+    const TPulseRestoreEntry* stored = Stored();
+    return stored && stored->Mute;
+  }
+
+  // What the server gives the next event sound: the stored entry, unless
+  // the streams told something newer on a server whose entry does not
+  // follow them (see TPulseMirror::EventSoundsLast). Null when nothing.
+  const TPulseRestoreEntry* Stored() const {
+    const TPulseMirror& mirror = FShared->Connection.Mirror();
+    if (!mirror.EventSoundsLast.Volume.empty()) return &mirror.EventSoundsLast;
+    return mirror.EventEntry ? &*mirror.EventEntry : nullptr;
   }
 
   // The level as GetMasterVolume reports it.
