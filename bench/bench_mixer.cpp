@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,12 +18,26 @@
 #include "support/HeadlessRows.h"
 
 namespace {
-// The server of the benchmarks being run; one kind at a time.
+// The server of the benchmarks being run: one kind at a time, since each
+// takes PULSE_SERVER for itself. The benchmarks of one kind run together,
+// so each kind's server starts once.
 std::unique_ptr<TAudioServer> Server;
 // Each batch of sessions is played by one player over one connection, so
 // that the server's limit on clients does not cap the sessions.
 std::vector<TPlayingStreams> Players;
 size_t Playing = 0;
+
+// Makes the server of Kind the one running; empty once it runs, else why not.
+std::string EnsureServer(TAudioServerKind Kind) {
+  if (Server && Server->Kind() == Kind && Server->Running()) return "";
+  // The streams end before their server.
+  Players.clear();
+  Playing = 0;
+  Server.reset();
+  if (std::string missing = TAudioServer::MissingTools(Kind); !missing.empty()) return missing;
+  Server = std::make_unique<TAudioServer>(Kind);
+  return Server->Start() ? "" : "the " + AudioServerName(Kind) + " server did not start";
+}
 
 bool EnsureSessions(size_t Count) {
   if (Playing < Count) {
@@ -37,7 +50,11 @@ bool EnsureSessions(size_t Count) {
   return TAudioServer::WaitUntil([&] { return Server->SinkInputs().size() == Count; }, std::chrono::seconds(30));
 }
 
-void RelativeUpdate(benchmark::State& state) {
+void RelativeUpdate(benchmark::State& state, TAudioServerKind Kind) {
+  if (std::string failure = EnsureServer(Kind); !failure.empty()) {
+    state.SkipWithError(failure.c_str());
+    return;
+  }
   const size_t sessions = static_cast<size_t>(state.range(0));
   if (!EnsureSessions(sessions)) {
     state.SkipWithError("the streams did not start");
@@ -58,7 +75,7 @@ void RelativeUpdate(benchmark::State& state) {
 }
 
 void Register(TAudioServerKind Kind) {
-  benchmark::RegisterBenchmark(("BM_RelativeUpdate/" + AudioServerName(Kind)).c_str(), RelativeUpdate)
+  benchmark::RegisterBenchmark(("BM_RelativeUpdate/" + AudioServerName(Kind)).c_str(), RelativeUpdate, Kind)
       ->Arg(1)
       ->Arg(10)
       ->Arg(100)
@@ -72,25 +89,10 @@ void Register(TAudioServerKind Kind) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  int status = 0;
-  // One server at a time: each takes PULSE_SERVER for itself.
-  for (TAudioServerKind kind : AudioServerKinds) {
-    if (std::string missing = TAudioServer::MissingTools(kind); !missing.empty()) {
-      std::fprintf(stderr, "bench_mixer: %s\n", missing.c_str());
-      continue;
-    }
-    Server = std::make_unique<TAudioServer>(kind);
-    if (Server->Start()) {
-      Register(kind);
-      benchmark::RunSpecifiedBenchmarks();
-      benchmark::ClearRegisteredBenchmarks();
-    } else {
-      status = 1;
-    }
-    Players.clear();
-    Playing = 0;
-    Server.reset();
-  }
+  for (TAudioServerKind kind : AudioServerKinds) Register(kind);
+  benchmark::RunSpecifiedBenchmarks();
+  Players.clear();
+  Server.reset();
   benchmark::Shutdown();
-  return status;
+  return 0;
 }
