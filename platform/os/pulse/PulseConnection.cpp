@@ -519,7 +519,7 @@ TPulseStatus TPulseConnection::WriteEventSounds(const TPulseRestoreEntry* Entry,
     // sound is what was written.
     if (!FMirror.RestoreDatabaseLive) FMirror.EventSoundsLast = *Entry;
   } else if (status != TPulseStatus::Ok && FContext) {
-    // Part of it may have been taken: read it all again.
+    // Some of it may have been taken: read it all again.
     FCoreDirty = FRestoreDirty = true;
   }
   return status;
