@@ -125,7 +125,10 @@ void FXButton::UpdateChecked(bool Value, TChangeNotify Notify) {
   // A toggle button's scheme follows Checked; the other kinds look the same either way.
   if (FButtonKind == FXButtonKind::Toggle) {
     UpdateColors();
+    // The render runs the owner's OnPaintBuffer, which may free the button.
+    TGuard guard(this);
     Invalidate(FDrawRect);
+    if (guard.Gone()) return;
   }
   if (Notify == TChangeNotify::cnSilent || HasState(TComponentStateFlag::csLoading)) return;
   if (OnCheck) OnCheck(this);  // last: the handler may free the button
@@ -525,8 +528,11 @@ void FXButton::InteractionStateChanged(FXControlState AState) {
     FAnimationRunning = true;
   }
   // A fade already running goes on from where it is, between the newly
-  // stored pair of states. Only the body changes colour.
+  // stored pair of states. Only the body changes colour. The render runs
+  // the owner's OnPaintBuffer, which may free the button.
+  TGuard guard(this);
   Invalidate(FDrawRect);
+  if (guard.Gone()) return;
   if (fade) StartFade();
 }
 
@@ -573,7 +579,11 @@ void FXButton::Click() {
       break;
     default: break;
   }
-  if (FAutoStateToggle) UpdateStateEnabled(FStateDuration != 0 ? true : !FStateEnabled);
+  if (FAutoStateToggle) {
+    // Its repaint runs the owner's OnPaintBuffer, which may free the button.
+    UpdateStateEnabled(FStateDuration != 0 ? true : !FStateEnabled);
+    if (guard.Gone()) return;
+  }
   if (TCustomForm* form = GetParentForm(this)) {
     bool sendModal = true;
     const TGuard formGuard(this, form);

@@ -754,6 +754,33 @@ TEST_F(ButtonTest, AHandlerMayFreeTheButton) {
          Application().AdvanceTime(500);
          W.Release(TMouseButton::mbLeft, 40, 30);
        }},
+      // Every render runs OnPaintBuffer: the one a change of state, of
+      // Checked or of the state text asks for may be the one that frees it.
+      {"OnPaintBuffer as the mouse leaves", FXButtonKind::Normal,
+       [](FXButton* B, auto Free) {
+         B->OnPaintBuffer = [B, Free](TObject*) {
+           if (B->InteractionState() == FXControlState::None) Free();
+         };
+       },
+       [this](THeadlessWindow& W) {
+         FinishFades();
+         W.MoveMouse(250, 150);
+       }},
+      {"OnPaintBuffer as a click checks it", FXButtonKind::Toggle,
+       [](FXButton* B, auto Free) {
+         B->OnPaintBuffer = [B, Free](TObject*) {
+           if (B->Checked()) Free();
+         };
+       },
+       click},
+      {"OnPaintBuffer as a click shows the state", FXButtonKind::Normal,
+       [](FXButton* B, auto Free) {
+         B->SetAutoStateToggle(true);
+         B->OnPaintBuffer = [B, Free](TObject*) {
+           if (B->StateEnabled()) Free();
+         };
+       },
+       click},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
