@@ -518,6 +518,10 @@ void FXButton::PaintBuffer() {
 // ---- The cross-fade --------------------------------------------------------------
 
 void FXButton::InteractionStateChanged(FXControlState AState) {
+  // The mouse left the button unheld, or was taken from it (the button or
+  // what holds it hidden, disabled or removed) when no release will come:
+  // a held button's repeat ends, rather than click once more unseen.
+  if (AState == FXControlState::None) FAutoRepeat->SetEnabled(false);
   if (FQuietState) return;
   const bool fade = FAnimation && FCreated && Parent() && !Destroying() && !FAnimationRunning;
   // Decision of this program: a fade starts from the old state's colours.

@@ -441,6 +441,36 @@ TEST_F(ButtonTest, AHeldButtonRepeatsItsClick) {
   window.Release(TMouseButton::mbLeft, 250, 150);
 }
 
+TEST_F(ButtonTest, AButtonHiddenWhileHeldRepeatsNoMore) {
+  // Hiding the button (or what holds it) takes the mouse from it, and no
+  // release reaches it: a click of a button no longer on the screen would
+  // act for a user who can no longer see it.
+  struct Row {
+    const char* Name;
+    int HeldMs;  // before it is hidden
+    int Clicks;
+  } rows[] = {
+      {"before the first repeat", 200, 0},
+      {"while repeating", 550, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Fresh();
+    Button->SetRepeatWhenPressed(true);
+    Button->SetAnimation(false);
+    int clicks = 0;
+    Button->OnClick = [&](TObject*) { ++clicks; };
+    THeadlessWindow& window = Show(Form);
+    window.MoveMouse(40, 30);
+    window.Press(TMouseButton::mbLeft, 40, 30);
+    Application().AdvanceTime(row.HeldMs);
+    Button->Hide();
+    Application().AdvanceTime(1000);
+    EXPECT_EQ(clicks, row.Clicks);
+    window.Release(TMouseButton::mbLeft, 40, 30);
+  }
+}
+
 // ---- State text and icon ------------------------------------------------------------
 
 TEST_F(ButtonTest, TheStateTextAndIconStandInForTheirDuration) {
