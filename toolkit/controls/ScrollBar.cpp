@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "platform/core/ClassBuilder.h"
@@ -62,6 +63,26 @@ int64_t Moved(int64_t Value, int64_t Delta) {
 
 TRect Swapped(const TRect& R) { return {R.Top, R.Left, R.Bottom, R.Right}; }
 
+// Max - Min, which a signed 64-bit value cannot hold for the widest ranges.
+uint64_t Span(int64_t Min, int64_t Max) { return static_cast<uint64_t>(Max) - static_cast<uint64_t>(Min); }
+
+// The nearest integer, halves to the even neighbour, for values beyond a double's exact range.
+long double RoundHalfEven(long double Value) {
+  long double r = std::floor(Value);
+  const long double rest = Value - r;
+  if (rest > 0.5L || (rest == 0.5L && std::fmod(r, 2.0L) != 0.0L)) r += 1.0L;
+  return r;
+}
+
+// Value held within the 64-bit range.
+int64_t Saturated(long double Value) {
+  constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
+  constexpr int64_t highest = std::numeric_limits<int64_t>::max();
+  if (Value <= static_cast<long double>(lowest)) return lowest;
+  if (Value >= static_cast<long double>(highest)) return highest;
+  return static_cast<int64_t>(Value);
+}
+
 }  // namespace
 
 FXScrollbar::FXScrollbar(TComponent* AOwner)
@@ -88,7 +109,8 @@ FXScrollbar::~FXScrollbar() = default;
 
 double FXScrollbar::GetPercentageCustom(int64_t Value) const {
   if (Value < FMin || FMax == FMin) return 0.0;
-  return static_cast<double>(Value - FMin) / static_cast<double>(FMax - FMin);
+  // Unsigned: the differences of the widest ranges do not fit in a signed value.
+  return static_cast<double>(Span(FMin, Value)) / static_cast<double>(Span(FMin, FMax));
 }
 
 void FXScrollbar::UpdatePosition(int64_t Value, TChangeNotify Notify) {
@@ -174,7 +196,9 @@ void FXScrollbar::SetEnableButtons(bool Value) {
 
 int64_t FXScrollbar::PageStep() const {
   if (FPageSize > 1) return FPageSize;
-  return std::max<int64_t>(FSmallChange, (FMax - FMin) / 10);
+  if (FMax <= FMin) return FSmallChange;
+  // A tenth of the widest range still fits in a signed value.
+  return std::max<int64_t>(FSmallChange, static_cast<int64_t>(Span(FMin, FMax) / 10));
 }
 
 void FXScrollbar::Loaded() {
@@ -394,8 +418,11 @@ void FXScrollbar::DragTo(int AlongBar) {
   }
   // Decision of this program: the thumb keeps the point it was taken at
   // under the mouse, measured along its own track.
+  // In extended precision and held to the 64-bit range: a drag past either
+  // end of a wide range lies beyond it, and the setter then clamps.
   const double fraction = static_cast<double>(AlongBar - FDragGrab - FTrackStart) / FTrackFree;
-  SetPosition(Moved(FMin, Round(fraction * static_cast<double>(FMax - FMin))));
+  const long double span = static_cast<long double>(FMax) - static_cast<long double>(FMin);
+  SetPosition(Saturated(static_cast<long double>(FMin) + RoundHalfEven(fraction * span)));
 }
 
 bool FXScrollbar::PagingReached() const {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,53 @@ TEST_F(ScrollBarTest, ValueRules) {
   Build();
   Bar->SetSmallChange(0);
   EXPECT_EQ(Bar->SmallChange(), 1) << "a step must be above 0";
+}
+
+TEST_F(ScrollBarTest, TheWholeSigned64BitRange) {
+  constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
+  constexpr int64_t highest = std::numeric_limits<int64_t>::max();
+  // A tenth of the range, worked out without a signed type.
+  const auto tenth = static_cast<int64_t>((static_cast<uint64_t>(highest) - static_cast<uint64_t>(lowest)) / 10);
+  struct Row {
+    const char* Name;
+    std::function<void(THeadlessWindow&)> Act;
+    int64_t Expected;
+  } rows[] = {
+      {"set half way", [](THeadlessWindow&) {}, 0},
+      {"a press on the track pages by a tenth",
+       [this](THeadlessWindow& w) {
+         w.Press(TMouseButton::mbLeft, FX(6), FY(150));
+         w.Release(TMouseButton::mbLeft, FX(6), FY(150));
+       },
+       tenth},
+      {"dragged past the end",
+       [this](THeadlessWindow& w) {
+         w.Press(TMouseButton::mbLeft, FX(6), FY(100));
+         w.MoveMouse(FX(6), FY(300));
+         w.Release(TMouseButton::mbLeft, FX(6), FY(300));
+       },
+       highest},
+      {"dragged past the start",
+       [this](THeadlessWindow& w) {
+         w.Press(TMouseButton::mbLeft, FX(6), FY(100));
+         w.MoveMouse(FX(6), FY(-100));
+         w.Release(TMouseButton::mbLeft, FX(6), FY(-100));
+       },
+       lowest},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Build();
+    Bar->SetMin(lowest);
+    Bar->SetMax(highest);
+    THeadlessWindow& window = Shown();
+    ASSERT_EQ(Bar->Position(), 0);
+    EXPECT_DOUBLE_EQ(Bar->GetPercentage(), 0.5);
+    EXPECT_EQ(Bar->SliderRect(), (TRect{3, 80, 9, 120})) << "the thumb half way";
+    window.MoveMouse(FX(6), FY(100));
+    row.Act(window);
+    EXPECT_EQ(Bar->Position(), row.Expected);
+  }
 }
 
 TEST_F(ScrollBarTest, AMovedThumbRepaintsWhereItWasAndWhereItIs) {
