@@ -388,6 +388,15 @@ void FXScrollbar::InteractionStateChanged(FXControlState AState) {
   TGuard guard(this);
   FXWindowsControl::InteractionStateChanged(AState);
   if (guard.Gone()) return;
+  // The mouse left the bar while no button held it, or was taken from it
+  // (the bar or what holds it hidden, disabled or removed), when no release
+  // will come: whatever a press started ends here, or it would go on
+  // stepping unseen and drag the thumb at the next move over the bar.
+  if (AState == FXControlState::None) {
+    FPressInitiated = false;
+    FPaging = 0;
+    FRepeater->SetEnabled(false);
+  }
   if (!Designing() && FAutoMinimise) {
     if (AState != FXControlState::None && FMinimised)
       ApplyMinimised(false);

@@ -398,6 +398,36 @@ TEST_F(ScrollBarTest, TheWholeSigned64BitRange) {
   }
 }
 
+TEST_F(ScrollBarTest, ABarHiddenWhileHeldStopsScrolling) {
+  // Hiding the bar (or what holds it) takes the mouse from it; no release
+  // reaches it then, and nothing may go on stepping or dragging after.
+  struct Row {
+    const char* Name;
+    int PressY;
+  } rows[] = {
+      {"a held arrow", 200},
+      {"paging on the track", 150},
+      {"dragging the thumb", 35},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Build();
+    THeadlessWindow& window = Shown();
+    window.MoveMouse(FX(6), FY(row.PressY));
+    window.Press(TMouseButton::mbLeft, FX(6), FY(row.PressY));
+    const int64_t held = Bar->Position();
+    Bar->Hide();
+    Advance(1000);
+    EXPECT_EQ(Bar->Position(), held) << "nothing steps while hidden";
+    Bar->Show();
+    Application().ProcessMessages();
+    window.MoveMouse(FX(6), FY(120));
+    Advance(1000);
+    EXPECT_EQ(Bar->Position(), held) << "the mouse back over the bar, unpressed, moves nothing";
+    window.Release(TMouseButton::mbLeft, FX(6), FY(120));
+  }
+}
+
 TEST_F(ScrollBarTest, AMovedThumbRepaintsWhereItWasAndWhereItIs) {
   Shown();
   Bar->SetPosition(100);
