@@ -122,9 +122,13 @@ void FXScrollbar::UpdatePosition(int64_t Value, TChangeNotify Notify) {
   const TRect before = FSliderRect;
   FPosition = Value;
   UpdateRects();
-  // Only the thumb moved: where it was and where it is.
-  Invalidate(before);
-  Invalidate(FSliderRect);
+  // One render, then only the thumb's old and new places go to the window.
+  // The render runs the owner's OnPaintBuffer, which may free the bar.
+  TGuard guard(this);
+  RenderBuffer();
+  if (guard.Gone()) return;
+  FXCustomControl::Invalidate(before);
+  FXCustomControl::Invalidate(FSliderRect);
   if (Notify == TChangeNotify::cnSilent || Reading() || HasState(TComponentStateFlag::csLoading)) return;
   if (OnChange) OnChange(this);
 }
@@ -415,9 +419,15 @@ void FXScrollbar::UpdateContains(int X, int Y) {
     Contains2 = FButton2.Contains({X, Y});
   }
   // A held button shows its pressed look only while the mouse is over it.
-  if (InteractionState() != FXControlState::Press) return;
-  if (was1 != Contains1) Invalidate(FButton1);
-  if (was2 != Contains2) Invalidate(FButton2);
+  if (InteractionState() != FXControlState::Press || (was1 == Contains1 && was2 == Contains2)) return;
+  // One render, then only the buttons that changed go to the window. The
+  // render runs the owner's OnPaintBuffer, which may free the bar: the
+  // callers check.
+  TGuard guard(this);
+  RenderBuffer();
+  if (guard.Gone()) return;
+  if (was1 != Contains1) FXCustomControl::Invalidate(FButton1);
+  if (was2 != Contains2) FXCustomControl::Invalidate(FButton2);
 }
 
 void FXScrollbar::DragTo(int AlongBar) {
@@ -457,6 +467,7 @@ void FXScrollbar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   // by another button would end only with a left release.
   if (guard.Gone() || Button != TMouseButton::mbLeft) return;
   UpdateContains(X, Y);
+  if (guard.Gone()) return;
   const int along = Along(X, Y);
   if (!Contains1 && !Contains2) {
     const int start = Vertical() ? FSliderRect.Top : FSliderRect.Left;
@@ -483,6 +494,7 @@ void FXScrollbar::MouseMove(TShiftState Shift, int X, int Y) {
   FXWindowsControl::MouseMove(Shift, X, Y);
   if (guard.Gone()) return;
   UpdateContains(X, Y);
+  if (guard.Gone()) return;
   if (FPaging != 0) FPagingTo = Along(X, Y);
   if (FPressInitiated) DragTo(Along(X, Y));
 }

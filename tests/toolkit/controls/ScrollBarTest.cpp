@@ -518,4 +518,45 @@ TEST_F(ScrollBarTest, AHandlerMayFreeTheBar) {
   }
 }
 
+TEST_F(ScrollBarTest, OnPaintBufferMayFreeTheBar) {
+  // Every render runs OnPaintBuffer; the one a moved thumb or a held arrow
+  // asks for may be the one that frees the bar.
+  struct Row {
+    const char* Name;
+    // Whether the render now is the one that frees it.
+    std::function<bool(FXScrollbar&, int& PressRenders)> FreesNow;
+    std::function<void(THeadlessWindow&)> Act;
+  } rows[] = {
+      {"the thumb moved by a key", [](FXScrollbar& b, int&) { return b.Position() != 0; },
+       [this](THeadlessWindow& w) {
+         Bar->SetFocus();
+         w.Type("+");
+       }},
+      {"an arrow shown pressed",
+       [](FXScrollbar& b, int& PressRenders) {
+         // The first render of the press shows the new state; the next one the pressed arrow.
+         return b.InteractionState() == FXControlState::Press && ++PressRenders == 2;
+       },
+       [this](THeadlessWindow& w) {
+         w.MoveMouse(FX(6), FY(200));
+         w.Press(TMouseButton::mbLeft, FX(6), FY(200));
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Build();
+    THeadlessWindow& window = Shown();
+    int pressRenders = 0;
+    Bar->OnPaintBuffer = [&](TObject* Sender) {
+      if (!Bar || !row.FreesNow(*Bar, pressRenders)) return;
+      Bar = nullptr;
+      delete Sender;
+    };
+    row.Act(window);
+    EXPECT_EQ(Bar, nullptr);
+    Advance(1000);
+    window.Release(TMouseButton::mbLeft, 50, 50);
+  }
+}
+
 }  // namespace
