@@ -381,8 +381,11 @@ bool FXScrollBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePo
 }
 
 void FXScrollBox::AnimationStep(TObject* Sender) {
-  const int sx = ScrollStep * Sign(FAnimX);
-  const int sy = ScrollStep * Sign(FAnimY);
+  // A step never goes past what is left: less than a step to go (part of a
+  // notch) would overshoot and come back, or run into an end, which clears
+  // what was left, and stop short of where the wheel sent it.
+  const int sx = std::min(ScrollStep, std::abs(FAnimX)) * Sign(FAnimX);
+  const int sy = std::min(ScrollStep, std::abs(FAnimY)) * Sign(FAnimY);
   FAnimX -= sx;
   FAnimY -= sy;
   TGuard guard(this);

@@ -173,6 +173,10 @@ TEST_F(ScrollBoxTest, TheWheelScrollsInStepsOf20) {
       {"away from the user", 25, 100, 120, {75, 75}},
       {"at the top, away from the user: nothing", 25, 0, 120, {0, 0}},
       {"a half notch scrolls half as far", 26, 0, -60, {13, 13}},
+      // Less than a step to go is gone in one move: a step of 20 there
+      // would run into the end, which clears what was left to scroll.
+      {"a half notch near the top stops short of it", 26, 15, 60, {2, 2}},
+      {"a half notch near the end stops short of it", 26, 1850, -60, {1863, 1863}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
