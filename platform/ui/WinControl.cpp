@@ -439,7 +439,11 @@ void TWinControl::ScrollWindow(int DX, int DY, const TRect& Area,
       const TWinControl* parent = c->Parent();
       at.X -= c->Left();
       at.Y -= c->Top();
-      shown = shown.Intersect(TRect::FromBounds(at.X, at.Y, parent->Width(), parent->Height()));
+      // Only the part where the parent shows its children: its frame and
+      // bars cover the rest, and those pixels are the parent's.
+      TRect clip = parent->ChildrenClipRect();
+      clip.Offset(at.X, at.Y);
+      shown = shown.Intersect(clip);
       // The siblings after c are painted over it.
       const auto& siblings = parent->FControls;
       auto it = std::find(siblings.begin(), siblings.end(), c);

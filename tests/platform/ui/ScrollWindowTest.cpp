@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ui/ScrollBox.h"
 #include "tests/platform/ui/UITestSupport.h"
 
 namespace {
@@ -169,6 +170,39 @@ TEST_F(ScrollWindowTest, ChildrenLeftOutStayAndChildrenSeenOutsideTheAreaArePain
     Box->ScrollWindow(0, dy, {0, 0, 90, 120}, [&](const TControl& Child) { return &Child != kept; });
     const auto [moved, recomposed] = ScrolledAndComposed(window);
     EXPECT_TRUE(moved == recomposed);
+  }
+}
+
+TEST_F(ScrollWindowTest, APartHiddenByAParentsFrameStaysHidden) {
+  // The box lies in a scrolling parent whose frame and bars its children
+  // never paint over: the box's pixels there are the parent's, and must
+  // neither move into the box's content nor be replaced by it.
+  struct Row {
+    const char* Name;
+    int DX, DY;
+  } rows[] = {
+      {"up", 0, -20},
+      {"down", 0, 20},
+      {"left", -15, 0},
+      {"right", 15, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Rows.clear();
+    Form = MakeForm(200, 200);
+    auto* outer = new TScrollBox(Form);
+    outer->SetBounds(10, 10, 120, 120);
+    outer->SetColor(clYellow);
+    outer->SetParent(Form);
+    // Wider and taller than the parent: its bars show, and its frame and
+    // bars cover the box's edges.
+    Box = new TProbe(outer, nullptr, "B", TRect::FromBounds(0, 0, 100, 300));
+    Box->SetColor(clGray);
+    for (int i = 0; i < 10; ++i) Rows.push_back(new TPattern(Box, i, TRect::FromBounds(0, 30 * i, 100, 30)));
+    THeadlessWindow& window = Shown();
+    Box->ScrollWindow(row.DX, row.DY, {0, 0, 100, 300});
+    const auto [scrolled, composed] = ScrolledAndComposed(window);
+    EXPECT_TRUE(scrolled == composed) << "the moved pixels differ from a full composition";
   }
 }
 
