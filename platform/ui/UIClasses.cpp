@@ -1,6 +1,7 @@
 #include "platform/ui/UIClasses.h"
 
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Timer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/Form.h"
@@ -13,5 +14,5 @@
 void RegisterUIClasses() {
   RegisterClasses<TControl, TWinControl, TCustomControl, TGraphicControl, TCustomForm, TForm>();
   RegisterClasses<TCustomPanel, TPanel, TScrollingWinControl, TScrollBox, TButton, THintWindow>();
-  RegisterClasses<TTitleBarPanel>();
+  RegisterClasses<TTitleBarPanel, TTimer>();
 }

@@ -1,0 +1,260 @@
+#include "app/MainForm.h"
+
+#include <cerrno>
+
+#include "app/MainFormLayout.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Timer.h"
+#include "platform/os/Com.h"
+#include "platform/os/Registry.h"
+#include "platform/os/Shell.h"
+#include "platform/os/Sound.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Margins.h"
+#include "platform/ui/SystemMenu.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/controls/ControlClasses.h"
+#include "toolkit/controls/IconView.h"
+#include "toolkit/controls/Panel.h"
+#include "toolkit/controls/ScrollBox.h"
+#include "toolkit/controls/Slider.h"
+#include "toolkit/controls/TextBox.h"
+
+namespace {
+// Where the program keeps its settings, under the user's hive.
+constexpr const char* SettingsKey = "Software\\Volume Mixer";
+
+#ifndef MIXER_DOC_URL
+#define MIXER_DOC_URL "file:///usr/local/share/doc/volume-mixer/README.md"
+#endif
+
+template <class T>
+T* Named(TComponent* Owner, const std::string& Name) {
+  return dynamic_cast<T*>(Owner->FindComponent(Name));
+}
+}  // namespace
+
+const char* const TForm1::DefaultWebSite = MIXER_DOC_URL;
+
+const TClassInfo& TForm1::StaticClass() {
+  static const TClassInfo info = TClassBuilder<TForm1>("TForm1")
+                                     .Method("FormCreate", &TForm1::FormCreate)
+                                     .Method("UpdateDataTimer", &TForm1::UpdateDataTimer)
+                                     .Method("VolumeChange", &TForm1::VolumeChange)
+                                     .Method("MuteChange", &TForm1::MuteChange)
+                                     .Method("ShortIntValue", &TForm1::ShortIntValue)
+                                     .Method("FXSlider1MouseUp", &TForm1::FXSlider1MouseUp)
+                                     .Build();
+  return info;
+}
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner, MainFormLayout()) {
+  // The stored layout names the toolkit's classes; it is read once the
+  // most derived constructor has run (AfterConstruction).
+  RegisterControlClasses();
+  FMixer = std::make_unique<TMixer>(*this);
+}
+
+TForm1::~TForm1() {
+  // The rows point at controls that the form frees after this body.
+  FRows.clear();
+  FMaster.reset();
+  FMixer.reset();
+}
+
+// ---- Creation --------------------------------------------------------------------------
+
+void TForm1::FormCreate(TObject*) {
+  FXPanel1 = Named<FXPanel>(this, "FXPanel1");
+  FXPanel2 = Named<FXPanel>(this, "FXPanel2");
+  FXPanel3 = Named<FXPanel>(this, "FXPanel3");
+  FXPanel5 = Named<FXPanel>(this, "FXPanel5");
+  FXPanel6 = Named<FXPanel>(this, "FXPanel6");
+  FXTextBox1 = Named<FXTextBox>(this, "FXTextBox1");
+  FXTextBox2 = Named<FXTextBox>(this, "FXTextBox2");
+  FXTextBox3 = Named<FXTextBox>(this, "FXTextBox3");
+  FXIconView1 = Named<FXIconView>(this, "FXIconView1");
+  FXSlider1 = Named<FXSlider>(this, "FXSlider1");
+  FXButton1 = Named<FXButton>(this, "FXButton1");
+  FXScrollBox1 = Named<FXScrollBox>(this, "FXScrollBox1");
+  UpdateData = Named<TTimer>(this, "UpdateData");
+  FMaster = std::make_unique<TMainFormRow>(0, FXSlider1, FXButton1, FXIconView1, nullptr);
+
+  AddSystemMenuItems();
+  TGuard guard(this);
+  FMixer->FormCreate();
+}
+
+void TForm1::AddSystemMenuItems() {
+  TSystemMenu* menu = SystemMenu();
+  if (!menu) return;
+  menu->InsertItem(6, {}, CommandClassicMixer, "Open Classic Sound Mixer");
+  menu->InsertItem(7, {}, CommandWebSite, "Visit Tavrik Software");
+  menu->InsertItem(8, {TMenuItemFlag::mfSeparator}, CommandClassicMixer, "");
+}
+
+// ---- Handlers --------------------------------------------------------------------------
+
+void TForm1::UpdateDataTimer(TObject* Sender) { FMixer->UpdateDataTimer(Sender); }
+
+void TForm1::VolumeChange(TObject* Sender) {
+  if (IMixerRow* row = RowOfControl(Sender)) FMixer->VolumeChange(*row);
+}
+
+void TForm1::MuteChange(TObject* Sender) {
+  if (IMixerRow* row = RowOfControl(Sender)) FMixer->MuteChange(*row);
+}
+
+void TForm1::ShortIntValue(FXSlider* Sender, std::string& Hint) { Hint = TMixer::ShortIntValue(Sender->Position()); }
+
+void TForm1::FXSlider1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+  // Every release over the master slider, moved or not, plays the warning
+  // sound, at the level the user just chose.
+  PlaySound("SYSTEMEXCLAMATION", SndAsync | SndSystem);
+}
+
+void TForm1::WMSysCommand(unsigned Command) {
+  TGuard guard(this);
+  TForm::WMSysCommand(Command);
+  if (guard.Gone()) return;
+  if (Command == CommandClassicMixer) {
+    // Started directly, never through a command interpreter.
+    if (!ShellRun(ClassicMixer, {}, true)) {
+      const uint32_t error = GetLastError();
+      ShowMessage(error == ENOENT ? std::string("The classic sound mixer (") + ClassicMixer +
+                                        ") is not installed."
+                                  : std::string("The classic sound mixer could not be started: ") +
+                                        SysErrorMessage(error));
+    }
+  } else if (Command == CommandWebSite) {
+    const std::string address = WebSiteAddress();
+    if (!OpenURL(address)) ShowMessage("The address " + address + " could not be opened.");
+  }
+}
+
+std::string TForm1::WebSiteAddress() {
+  TRegistry registry(KEY_READ);
+  registry.SetRootKey(HKEY_CURRENT_USER);
+  if (registry.OpenKeyReadOnly(SettingsKey) && registry.ValueExists("WebSite")) {
+    const std::string value = registry.ReadString("WebSite");
+    // Only a web or file address: the setting is handed to the desktop's
+    // opener, which would also start a program named by a plain path.
+    for (const char* scheme : {"https://", "http://", "file://"})
+      if (value.rfind(scheme, 0) == 0) return value;
+  }
+  return DefaultWebSite;
+}
+
+// ---- Rows ------------------------------------------------------------------------------
+
+int TForm1::MixerCount() const {
+  int count = 0;
+  if (!FXScrollBox1) return 0;
+  for (int i = 0; i < FXScrollBox1->ControlCount(); ++i)
+    if (auto* panel = dynamic_cast<FXPanel*>(FXScrollBox1->Controls(i)); panel && panel->Tag() > 0) ++count;
+  return count;
+}
+
+FXPanel* TForm1::RowPanel(int Index) const {
+  if (!FXScrollBox1 || Index <= 0) return nullptr;
+  for (int i = 0; i < FXScrollBox1->ControlCount(); ++i)
+    if (auto* panel = dynamic_cast<FXPanel*>(FXScrollBox1->Controls(i)); panel && panel->Tag() == Index) return panel;
+  return nullptr;
+}
+
+void TForm1::AddMixerRow() {
+  const int n = MixerCount() + 1;
+  const std::string suffix = std::to_string(n);
+
+  auto* panel = new FXPanel(FXScrollBox1);
+  panel->SetParent(FXScrollBox1);
+  panel->SetTag(n);
+  panel->SetBackgroundColor(FXBackgroundColor::Content);
+  panel->SetHeight(83);
+  panel->SetAlign(TAlign::alTop);
+  // Below every row already there.
+  panel->SetTop(99999);
+  panel->SetAlignWithMargins(true);
+  panel->Margins()->SetMargins(10, 20, 10, 0);
+
+  auto* mute = new FXButton(panel);
+  mute->SetParent(panel);
+  mute->SetName("VolumeMute_" + suffix);
+  mute->SetTag(n);
+  mute->SetBounds(10, 42, 40, 40);
+  mute->SetButtonKind(FXButtonKind::Flat);
+  mute->SetText("");
+  mute->SetImageScale(1.15);
+  mute->Image()->Assign(FXButton1->Image());
+  mute->StateImage()->Assign(FXButton1->StateImage());
+  mute->SetStateDuration(FXButton1->StateDuration());
+  mute->UpdateTheme(false);
+  mute->OnClick = [this](TObject* Sender) { MuteChange(Sender); };
+
+  auto* slider = new FXSlider(panel);
+  slider->SetParent(panel);
+  slider->SetName("VolumeSlider_" + suffix);
+  slider->SetTag(n);
+  slider->SetAnchors({TAnchorKind::akLeft, TAnchorKind::akTop, TAnchorKind::akRight});
+  slider->SetBounds(56, 42, 275, 40);
+  slider->SetMax(VolumeScale);
+  slider->SetSmallChange(20000);
+  slider->UpdateTheme(false);
+  slider->OnChange = [this](TObject* Sender) { VolumeChange(Sender); };
+  slider->OnHint = [this](FXSlider* Sender, std::string& Hint) { ShortIntValue(Sender, Hint); };
+
+  auto* icon = new FXIconView(panel);
+  icon->SetParent(panel);
+  icon->SetName("VolumeIcon_" + suffix);
+  icon->SetTag(n);
+  icon->SetBounds(10, 6, 40, 30);
+  icon->Image()->Assign(FXIconView1->Image());
+  icon->UpdateTheme(false);
+
+  auto* name = new FXTextBox(panel);
+  name->SetParent(panel);
+  name->SetName("VolumeName_" + suffix);
+  name->SetTag(n);
+  name->SetText("Application name");
+  name->SetAnchors({TAnchorKind::akLeft, TAnchorKind::akTop, TAnchorKind::akRight});
+  name->SetBounds(56, 6, 291, 30);
+  name->UpdateTheme(false);
+}
+
+void TForm1::DeleteMixerRow() {
+  const int count = MixerCount();
+  FXPanel* panel = RowPanel(count);
+  if (!panel) return;
+  FRows.erase(count);
+  panel->SetParent(nullptr);
+  delete panel;
+}
+
+TMainFormRow* TForm1::RowOf(FXPanel* Panel) {
+  const int n = Panel->Tag();
+  auto& row = FRows[n];
+  if (!row) {
+    const std::string suffix = std::to_string(n);
+    row = std::make_unique<TMainFormRow>(n, Named<FXSlider>(Panel, "VolumeSlider_" + suffix),
+                                         Named<FXButton>(Panel, "VolumeMute_" + suffix),
+                                         Named<FXIconView>(Panel, "VolumeIcon_" + suffix),
+                                         Named<FXTextBox>(Panel, "VolumeName_" + suffix));
+  }
+  return row.get();
+}
+
+IMixerRow* TForm1::Row(int Index) {
+  if (Index == 0) return FMaster.get();
+  FXPanel* panel = RowPanel(Index);
+  return panel ? RowOf(panel) : nullptr;
+}
+
+IMixerRow* TForm1::RowOfControl(TObject* Sender) {
+  auto* control = dynamic_cast<TControl*>(Sender);
+  if (!control) return nullptr;
+  if (control == FXSlider1 || control == FXButton1) return FMaster.get();
+  return Row(control->Tag());
+}
+
+bool TForm1::IsShowing() const { return Visible() && WindowState() != TWindowState::wsMinimized; }
