@@ -372,7 +372,8 @@ TEST_F(FormTest, ANewThemeChangeTakesOverFromAFadeInProgress) {
   EXPECT_EQ(form->Color(), LightBack());
   EXPECT_EQ(form->CustomTitleBar()->BackgroundColor(), LightBack());
   for (TColor c : seen)
-    EXPECT_GE(ColorBrightness(c), ColorBrightness(midway)) << "no step of the old fade towards dark after the change back";
+    EXPECT_GE(ColorBrightness(c), ColorBrightness(midway))
+        << "no step of the old fade towards dark after the change back";
 }
 
 TEST_F(FormTest, TheTitleBarColoursFollowTheBrightnessOfBackgroundAndText) {
