@@ -165,7 +165,7 @@ class TApplicationIndex {
     }
     for (std::string_view path : {std::string_view(FileName), std::string_view(real)}) {
       if (auto it = FByName.find(std::string(BaseName(path))); !path.empty() && it != FByName.end()) {
-        Info = FApps[it->second];
+        Info = FApps[it->second.Index];
         return true;
       }
     }
@@ -268,9 +268,29 @@ class TApplicationIndex {
       // emplace keeps the first entry for a key: earlier folders win.
       if (!path.empty()) FByPath.emplace(path, index);
       if (!real.empty()) FByPath.emplace(real, index);
-      FByName.emplace(std::string(BaseName(program)), index);
-      if (!real.empty()) FByName.emplace(std::string(BaseName(real)), index);
+      // A program that names an existing file is that file: another file of
+      // the same name only borrows its entry when no entry could be its own.
+      // A program not found where the entry says (or not in PATH) may well
+      // be this one, installed elsewhere, and ranks higher.
+      const TNameMatch match{index, real.empty() ? NameMayBeThisFile : NameIsAnotherFile};
+      AddName(std::string(BaseName(program)), match);
+      if (!real.empty()) AddName(std::string(BaseName(real)), match);
     }
+  }
+
+  // How well an entry found by file name alone fits: lower is better.
+  static constexpr int NameMayBeThisFile = 0;
+  static constexpr int NameIsAnotherFile = 1;
+  struct TNameMatch {
+    size_t Index;
+    int Rank;
+  };
+
+  // Keeps the best-ranked entry for Name; among equals the first, so that
+  // earlier folders win.
+  void AddName(const std::string& Name, const TNameMatch& Match) {
+    auto [it, added] = FByName.emplace(Name, Match);
+    if (!added && Match.Rank < it->second.Rank) it->second = Match;
   }
 
   std::mutex FLock;
@@ -280,7 +300,7 @@ class TApplicationIndex {
   std::vector<TFolderStamp> FStamps;
   std::vector<TApplicationInfo> FApps;
   std::unordered_map<std::string, size_t> FByPath;
-  std::unordered_map<std::string, size_t> FByName;
+  std::unordered_map<std::string, TNameMatch> FByName;
 };
 
 }  // namespace

@@ -25,6 +25,8 @@ constexpr size_t MaxIconFileBytes = 16 * 1024 * 1024;
 // The number of decoded icons kept; the mixer asks for the same few icons at
 // every refresh of its list.
 constexpr size_t MaxCachedIcons = 64;
+// The icon theme's name for executable files in general.
+constexpr const char* GenericExecutableIcon = "application-x-executable";
 
 uint32_t Premultiply(uint32_t Channel, uint32_t Alpha) { return (Channel * Alpha + 127) / 255; }
 
@@ -213,9 +215,18 @@ bool GetExecutableIcon(const std::string& FileName, int Size, TRawImage& Icon) {
   if (Size <= 0) return false;
   try {
     TApplicationInfo info;
-    if (!FindApplication(FileName, info) || info.Icon.empty()) return false;
-    const std::string path = FindIconFile(info.Icon, Size);
-    return !path.empty() && IconCache().Load(path, Size, Icon);
+    if (FindApplication(FileName, info) && !info.Icon.empty()) {
+      const std::string path = FindIconFile(info.Icon, Size);
+      if (!path.empty() && IconCache().Load(path, Size, Icon)) return true;
+    }
+    // A program without an icon of its own (no entry, an entry without an
+    // icon, or one whose icon is missing or broken) is shown the way the
+    // desktop's file managers show any executable file. Only an existing
+    // file gets it: a path that names nothing is no program at all.
+    const TFileStamp file = FileStampOf(FileName);
+    if (!file.Exists || file.Folder) return false;
+    const std::string generic = FindIconFile(GenericExecutableIcon, Size);
+    return !generic.empty() && IconCache().Load(generic, Size, Icon);
   } catch (...) {
     // Out of memory while loading: no icon.
     return false;

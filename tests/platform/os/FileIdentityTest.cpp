@@ -161,6 +161,61 @@ TEST_F(FileIdentityTest, EarlierDataFoldersWin) {
   EXPECT_EQ(GetExecutableDescription(exact), "Exact File");
 }
 
+// A program installed in two places, each run by a process of its own: the
+// entry of one copy must not name the other when an entry fits it better.
+TEST_F(FileIdentityTest, AnEntryIsBorrowedByFileNameOnlyWhenNoneFitsBetter) {
+  const struct {
+    const char* Label;
+    std::vector<std::pair<std::string, std::string>> Entries;  // file below the data folders, text
+    std::string Expected;
+  } cases[] = {
+      {"the entry naming the running copy, though the other comes first",
+       {{"user/applications/a-system.desktop", App("System Player", "/usr/bin/player")},
+        {"sys2/applications/z-own.desktop", App("Own Player", "@/opt/a/bin/player")}},
+       "Own Player"},
+      {"the running copy through TryExec",
+       {{"user/applications/a-system.desktop", App("System Player", "/usr/bin/player")},
+        {"sys2/applications/z-own.desktop", App("Own Player", "start-player", "TryExec=@/opt/a/bin/player\n")}},
+       "Own Player"},
+      {"an entry that may run it beats one naming another existing file",
+       {{"user/applications/a-system.desktop", App("System Player", "@/usr/bin/player")},
+        {"sys2/applications/z-maybe.desktop", App("Maybe Player", "/not/installed/bin/player")}},
+       "Maybe Player"},
+      {"a bare name not in PATH beats one naming another existing file",
+       {{"user/applications/a-system.desktop", App("System Player", "@/usr/bin/player --x")},
+        {"sys2/applications/z-maybe.desktop", App("Maybe Player", "player %U")}},
+       "Maybe Player"},
+      {"only another existing file's entry: borrowed",
+       {{"sys2/applications/system.desktop", App("System Player", "@/usr/bin/player")}},
+       "System Player"},
+      {"two that may run it: the earlier folder",
+       {{"sys2/applications/a.desktop", App("Later Folder", "/gone/player")},
+        {"sys1/applications/z.desktop", App("Earlier Folder", "/also/gone/player")}},
+       "Earlier Folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TTempDir dir;
+    TScopedEnv env;
+    env.Set("XDG_DATA_HOME", dir / "user");
+    env.Set("XDG_DATA_DIRS", (dir / "sys1") + ":" + (dir / "sys2"));
+    // Both copies exist; only the second one runs. "@" stands for this row's folder.
+    const auto copy = [&](const std::string& Relative) {
+      const std::string path = dir.Write(Relative, "#!/bin/sh\n");
+      fs::permissions(path, fs::perms::owner_all);
+      return path;
+    };
+    copy("usr/bin/player");
+    const std::string running = copy("opt/a/bin/player");
+    for (const auto& [file, text] : c.Entries) {
+      std::string written = text;
+      for (size_t at; (at = written.find('@')) != std::string::npos;) written.replace(at, 1, dir.Path().string());
+      dir.Write(file, written);
+    }
+    EXPECT_EQ(GetExecutableDescription(running), c.Expected);
+  }
+}
+
 TEST_F(FileIdentityTest, NewEntriesAndChangedFoldersAreSeen) {
   const std::string program = Program("opt/late");
   EXPECT_EQ(GetExecutableDescription(program), "");
@@ -323,6 +378,82 @@ TEST_F(IconTest, MissingOrBrokenIconsGiveNothing) {
   TRawImage icon;
   EXPECT_FALSE(GetExecutableIcon(noIcon, 0, icon));
 }
+
+// What the desktop shows for any executable file stands in for a program
+// without an icon of its own, before the caller's own fallback.
+class GenericIconTest;
+struct TGenericIconCase {
+  const char* Name;
+  std::function<std::string(GenericIconTest&)> Program;  // sets up the row, gives the file looked up
+  bool Found;
+  uint32_t Pixel;  // premultiplied ARGB at (0, 0)
+};
+
+class GenericIconTest : public IconTest, public ::testing::WithParamInterface<TGenericIconCase> {
+ public:
+  using FileIdentityTest::Dir;
+  using FileIdentityTest::Entry;
+  using FileIdentityTest::Program;
+  using IconTest::WithIcon;
+
+ protected:
+  void SetUp() override {
+    IconTest::SetUp();
+    // The generic icon sits where themes keep the icons of file types.
+    Dir.Write("sys1/icons/Test Theme/index.theme",
+              "[Icon Theme]\nName=Test\nInherits=hicolor\nDirectories=32x32/apps,32x32/mimetypes\n\n"
+              "[32x32/apps]\nSize=32\nType=Fixed\n\n[32x32/mimetypes]\nSize=32\nType=Fixed\n");
+    Dir.Write("sys1/icons/Test Theme/32x32/mimetypes/application-x-executable.png", SolidPng(32, 0x0000FFFF));
+  }
+};
+
+const TGenericIconCase GenericIconCases[] = {
+    {"NoEntry", [](GenericIconTest& T) { return T.Program("opt/orphan"); }, true, 0xFF0000FFu},
+    {"EntryWithoutIcon",
+     [](GenericIconTest& T) {
+       const std::string program = T.Program("opt/no-icon");
+       T.Entry("sys1/applications/no-icon.desktop", "[Desktop Entry]\nType=Application\nName=No Icon\nExec=" +
+                                                        program + "\n");
+       return program;
+     },
+     true, 0xFF0000FFu},
+    {"EntrysIconNotInstalled", [](GenericIconTest& T) { return T.WithIcon("missing", "missing"); }, true,
+     0xFF0000FFu},
+    {"EntrysIconBroken",
+     [](GenericIconTest& T) {
+       T.Dir.Write("sys2/icons/hicolor/32x32/apps/broken.png", "not an image");
+       return T.WithIcon("broken", "broken");
+     },
+     true, 0xFF0000FFu},
+    {"ItsOwnIconFirst",
+     [](GenericIconTest& T) {
+       T.Dir.Write("sys2/icons/hicolor/32x32/apps/own.png", SolidPng(32, 0x00FF00FF));
+       return T.WithIcon("own", "own");
+     },
+     true, 0xFF00FF00u},
+    {"NoSuchFile", [](GenericIconTest& T) { return T.Dir / "opt/never-installed"; }, false, 0},
+    {"AFolder",
+     [](GenericIconTest& T) {
+       T.Dir.Write("opt/folder/inside", "");
+       return T.Dir / "opt/folder";
+     },
+     false, 0},
+};
+
+TEST_P(GenericIconTest, WithoutAnIconOfItsOwnTheThemesGenericExecutableIconStandsIn) {
+  const TGenericIconCase& c = GetParam();
+  const std::string program = c.Program(*this);
+  TRawImage icon;
+  icon.Width = 7;
+  ASSERT_EQ(GetExecutableIcon(program, 32, icon), c.Found);
+  if (c.Found)
+    EXPECT_EQ(icon.Pixel(0, 0), c.Pixel);
+  else
+    EXPECT_EQ(icon.Width, 7) << "untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, GenericIconTest, ::testing::ValuesIn(GenericIconCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 // A file of a hundred bytes may declare an image of billions of pixels; it
 // is refused before the image library sets aside memory for them, quickly,
