@@ -1,6 +1,7 @@
 #include "app/Mixer.h"
 
 #include <cstdio>
+#include <exception>
 
 #include "audio/AudioCalls.h"
 #include "platform/core/Application.h"
@@ -12,6 +13,22 @@
 
 namespace {
 int64_t ToPosition(float Level) { return Round(static_cast<double>(Level) * VolumeScale); }
+
+// Runs Step; a failing audio call in it is kept in First (the first one of a
+// pass only) instead of ending the caller, so that one failing row does not
+// leave the rows after it unserved.
+template <class F>
+void CarryOn(std::exception_ptr& First, F&& Step) {
+  try {
+    Step();
+  } catch (const EOSError&) {
+    if (!First) First = std::current_exception();
+  }
+}
+
+void RaiseFirst(const std::exception_ptr& First) {
+  if (First) std::rethrow_exception(First);
+}
 }  // namespace
 
 const TClassInfo& TMixer::StaticClass() {
@@ -24,77 +41,117 @@ TMixer::TMixer(IMixerRows& Rows) : FRows(Rows) {}
 TMixer::~TMixer() = default;
 
 void TMixer::FormCreate() {
-  FSystemAudioManager = std::make_unique<TSystemAudioManager>();
+  if (!FSystemAudioManager) FSystemAudioManager = std::make_unique<TSystemAudioManager>();
   Guarded([this] { CompleteUpdate(); });
 }
 
 void TMixer::UpdateDataTimer(TObject*) {
   if (!FRows.IsShowing()) return;
   Guarded([this] {
+    if (!FSystemAudioManager) FSystemAudioManager = std::make_unique<TSystemAudioManager>();
     // Without a device at start-up, or after the service came back, the
-    // master wrapper may be empty: look for the device again. When the
+    // master wrapper is empty: it looks for the device again. When the
     // default output changed, the application rows (which always list the
     // default device's sessions) move to the new device at once; the master
     // row moves with them, or it would set the level of an output that no
-    // longer plays them.
-    if (!FSystemAudioManager || !FSystemAudioManager->HasEndpoint() ||
-        FSystemAudioManager->DeviceId() != DefaultRenderDeviceId())
-      FSystemAudioManager = std::make_unique<TSystemAudioManager>();
-    // After an outage every row is named and given its icon anew at once,
-    // not at the next periodic refresh.
-    if (FAudioLost)
+    // longer plays them. The wrapper rebinds itself, so that whoever holds it
+    // keeps a working object.
+    FSystemAudioManager->FollowDefaultDevice();
+    if (FAudioLost) {
+      // While the service stays away, a complete update would walk every
+      // running process each tick only to show nothing: the master level
+      // tells first whether the service answers again.
+      FSystemAudioManager->Volume();
+      // After an outage every row is named and given its icon anew at once,
+      // not at the next periodic refresh.
       CompleteUpdate();
-    else
+    } else {
       RelativeUpdate();
+    }
   });
+}
+
+bool TMixer::ServiceAnswers() const {
+  if (!FSystemAudioManager || !FSystemAudioManager->HasEndpoint()) return false;
+  try {
+    FSystemAudioManager->Volume();
+    return true;
+  } catch (const EOSError&) {
+    return false;
+  }
 }
 
 // An update that fails because the audio service is gone would otherwise
 // raise on every tick, and each would show the same message every 500 ms.
 // The loss is reported once; the timer keeps trying and the next update
-// that succeeds ends the loss. A failure while the master volume still
-// answers is a session that ended mid-update: the next tick sorts it out.
+// that succeeds ends the loss.
+//
+// A failure while the master level still answers is most often a stream
+// that ended between the session list and the level reload, which the next
+// tick sorts out; showing it would only flash a message. One that comes
+// again at the next tick is lasting, and the window shows it as a status
+// line: once, not at every tick, replaced when another message follows, and
+// cleared by the first update that succeeds.
 template <class F>
 void TMixer::Guarded(F Update) {
   try {
     Update();
-    if (FAudioLost) {
-      FAudioLost = false;
-      if (OnAudioRestored) OnAudioRestored(this);
-    }
   } catch (const EOSError& e) {
     if (FAudioLost) return;
-    try {
-      if (FSystemAudioManager && FSystemAudioManager->HasEndpoint()) {
-        FSystemAudioManager->Volume();
-        return;
+    if (ServiceAnswers()) {
+      if (FFailedBefore && FStatus != e.Message()) {
+        FStatus = e.Message();
+        FRows.ShowStatus(FStatus);
       }
-    } catch (const EOSError&) {
+      FFailedBefore = true;
+      return;
     }
+    // The loss is reported on its own; a status from before it is stale.
     FAudioLost = true;
+    FFailedBefore = false;
+    ClearStatus();
     if (OnAudioLost)
       OnAudioLost(e.Message());
     else
       Application().HandleException(this);
+    return;
+  }
+  FFailedBefore = false;
+  ClearStatus();
+  if (FAudioLost) {
+    FAudioLost = false;
+    if (OnAudioRestored) OnAudioRestored(this);
   }
 }
 
+void TMixer::ClearStatus() {
+  if (FStatus.empty()) return;
+  FStatus.clear();
+  FRows.ClearStatus();
+}
+
+// The rows are named first and their levels loaded after; a row that fails
+// to be named still gets its level, and the first failure is raised at the end.
 void TMixer::CompleteUpdate() {
   LoadMixers();
   LoadAppList();
-  UpdateVisualList();
-  LoadAudio();
+  std::exception_ptr failure;
+  CarryOn(failure, [this] { UpdateVisualList(); });
+  CarryOn(failure, [this] { LoadAudio(); });
+  RaiseFirst(failure);
 }
 
 void TMixer::RelativeUpdate() {
   LoadMixers();
   ++FUpdateCounter;
+  std::exception_ptr failure;
   if (FUpdateCounter >= 4 || MixerCount() != static_cast<int>(FAppAudioManagers.size())) {
     FUpdateCounter = 0;
     LoadAppList();
-    UpdateVisualList();
+    CarryOn(failure, [this] { UpdateVisualList(); });
   }
-  LoadAudio();
+  CarryOn(failure, [this] { LoadAudio(); });
+  RaiseFirst(failure);
 }
 
 void TMixer::LoadMixers() {
@@ -131,6 +188,9 @@ void TMixer::UpdateVisualList() {
   // Rows that were removed start afresh if they are created again.
   if (FShown.size() > static_cast<size_t>(MixerCount()) + 1) FShown.resize(static_cast<size_t>(MixerCount()) + 1);
 
+  // A row whose session fails to answer keeps what it showed; the rows
+  // after it are still named.
+  std::exception_ptr failure;
   for (int n = 1; n <= MixerCount(); ++n) {
     IMixerRow* row = FRows.Row(n);
     if (!row) continue;
@@ -141,17 +201,20 @@ void TMixer::UpdateVisualList() {
       row->SetIconGlyph(AppFallbackGlyph);
       continue;
     }
-    const std::string name = m->DisplayName();
-    const bool systemSounds = name == SystemSoundsName;
-    if (!name.empty())
-      row->SetNameText(systemSounds ? "System Sounds" : name);
-    else
-      row->SetNameText(GetAppName(m->ProcessID()));
-    if (!systemSounds)
-      LoadAppIcon(m->ProcessID(), *row);
-    else
-      row->SetIconGlyph(SystemSoundsGlyph);
+    CarryOn(failure, [&] {
+      const std::string name = m->DisplayName();
+      const bool systemSounds = name == SystemSoundsName;
+      if (!name.empty())
+        row->SetNameText(systemSounds ? "System Sounds" : name);
+      else
+        row->SetNameText(GetAppName(m->ProcessID()));
+      if (!systemSounds)
+        LoadAppIcon(m->ProcessID(), *row);
+      else
+        row->SetIconGlyph(SystemSoundsGlyph);
+    });
   }
+  RaiseFirst(failure);
 }
 
 // A changed position runs VolumeChange, which writes the level back, couples
@@ -164,19 +227,29 @@ void TMixer::UpdateVisualList() {
 // Coupling mute to that movement would unmute every muted application with a
 // level above 0 just because the mixer was opened or another application
 // went away. Such a first showing is therefore only shown.
+//
+// A row whose target fails to answer (its stream just ended, or the service
+// refuses that one call) keeps what it showed, and the rows below it still
+// follow their streams; the first failure is raised once every row is done.
 void TMixer::LoadAudio() {
+  std::exception_ptr failure;
   IMixerRow* master = FSystemAudioManager ? FRows.Row(0) : nullptr;
   if (master) {
-    ShowPosition(*master, "master:" + FSystemAudioManager->DeviceId(), ToPosition(FSystemAudioManager->Volume()));
-    master->SetStateEnabled(FSystemAudioManager->Mute());
+    CarryOn(failure, [&] {
+      ShowPosition(*master, "master:" + FSystemAudioManager->DeviceId(), ToPosition(FSystemAudioManager->Volume()));
+      master->SetStateEnabled(FSystemAudioManager->Mute());
+    });
   }
   for (int n = 1; n <= MixerCount(); ++n) {
     IMixerRow* row = FRows.Row(n);
     TAppAudioManager* m = Target(n);
     if (!row || !m) continue;
-    ShowPosition(*row, m->SessionIdentifier(), ToPosition(m->Volume()));
-    row->SetStateEnabled(m->Mute());
+    CarryOn(failure, [&] {
+      ShowPosition(*row, m->SessionIdentifier(), ToPosition(m->Volume()));
+      row->SetStateEnabled(m->Mute());
+    });
   }
+  RaiseFirst(failure);
 }
 
 void TMixer::ShowPosition(IMixerRow& Row, const std::string& Identity, int64_t Position) {

@@ -36,8 +36,10 @@ class TMixer : public TObject {
   // complete update. A missing audio service is reported once (OnAudioLost).
   void FormCreate();
   // The 500 ms timer: a relative update while the window is shown. When
-  // the audio service is lost it reports that once and keeps trying; once
-  // the service is back the rows follow it again.
+  // the audio service is lost it reports that once and keeps trying (without
+  // a process snapshot per tick); once the service is back the rows follow
+  // it again. A failure that lasts while the service answers is shown in
+  // the window's status line (IMixerRows::ShowStatus) until it goes.
   void UpdateDataTimer(TObject* Sender);
 
   // LoadMixers, LoadAppList, UpdateVisualList, LoadAudio.
@@ -48,7 +50,9 @@ class TMixer : public TObject {
   // Adds or removes rows at the end to match the sessions, then names every
   // row and sets its icon.
   void UpdateVisualList();
-  // Reloads every row's level and mute state from the audio service.
+  // Reloads every row's level and mute state from the audio service. A row
+  // that fails keeps what it showed and the others are still reloaded; the
+  // first failure (EOSError) is raised at the end.
   void LoadAudio();
   // Rebuilds the session table; keeps the previous one when the device's
   // session list cannot be had.
@@ -71,6 +75,8 @@ class TMixer : public TObject {
   void LoadAppIcon(uint32_t ProcessID, IMixerRow& Row) const;
 
   int UpdateCounter() const { return FUpdateCounter; }
+  // Created by FormCreate and kept for the whole run: a new default output
+  // rebinds it rather than replacing it.
   TSystemAudioManager* SystemAudioManager() const { return FSystemAudioManager.get(); }
   // One entry per session, in the service's order; nullptr where the
   // session's control could not be had.
@@ -91,6 +97,9 @@ class TMixer : public TObject {
   void SetVolumeAt(int Index, float Value);
   template <class F>
   void Guarded(F Update);
+  // Whether the master level can be read, i.e. the audio service answers.
+  bool ServiceAnswers() const;
+  void ClearStatus();
   // Sets a row's position; the first time the row shows Identity the change
   // is only shown, not treated as a level change (see LoadAudio).
   void ShowPosition(IMixerRow& Row, const std::string& Identity, int64_t Position);
@@ -101,6 +110,10 @@ class TMixer : public TObject {
   TProcessList FProcessList;
   int32_t FUpdateCounter = 0;
   bool FAudioLost = false;
+  // The last guarded update failed while the service answered.
+  bool FFailedBefore = false;
+  // The message the window's status line shows; empty when none.
+  std::string FStatus;
   // Per row (index = tag): the identity of what the row last showed.
   std::vector<std::string> FShown;
   // The row whose position is being shown for the first time; its change

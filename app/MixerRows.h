@@ -43,4 +43,9 @@ class IMixerRows {
   virtual IMixerRow* Row(int Index) = 0;
   // Whether the window is shown and not minimised (updates pause otherwise).
   virtual bool IsShowing() const = 0;
+  // A line of text in the window telling of a failure that the updates keep
+  // meeting while the audio service answers. A new message replaces the
+  // one shown; ClearStatus removes it once the cause has gone.
+  virtual void ShowStatus(const std::string& Message) = 0;
+  virtual void ClearStatus() = 0;
 };

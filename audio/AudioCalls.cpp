@@ -23,14 +23,3 @@ HRESULT GetDefaultSessionEnumerator(TComPtr<IAudioSessionEnumerator>& Sessions) 
   if (FAILED(hr)) return hr;
   return manager->GetSessionEnumerator(Sessions.Put());
 }
-
-std::string DefaultRenderDeviceId() {
-  TComScope com;
-  TComPtr<IMMDevice> device;
-  if (FAILED(GetDefaultRenderDevice(eConsole, device))) return {};
-  char* id = nullptr;
-  if (FAILED(device->GetId(&id))) return {};
-  std::string result = id ? id : "";
-  CoTaskMemFree(id);
-  return result;
-}

@@ -3,8 +3,6 @@
 // service call, balancing per-thread initialisation, and the first steps of
 // the way to the default output device and its sessions.
 
-#include <string>
-
 #include "platform/os/AudioInterfaces.h"
 
 // Raises EOSError with Result's code and text when Result is a failure.
@@ -23,5 +21,3 @@ class TComScope {
 HRESULT GetDefaultRenderDevice(ERole Role, TComPtr<IMMDevice>& Device);
 // The session list of the default output device (multimedia role).
 HRESULT GetDefaultSessionEnumerator(TComPtr<IAudioSessionEnumerator>& Sessions);
-// The identifier of the default output device (console role); empty when there is none.
-std::string DefaultRenderDeviceId();

@@ -28,15 +28,27 @@ TComPtr<IAudioEndpointVolume> GetEndpointVolume() {
   return EndpointVolumeOf(device.Get());
 }
 
-TSystemAudioManager::TSystemAudioManager() {
+TSystemAudioManager::TSystemAudioManager() { FollowDefaultDevice(); }
+
+bool TSystemAudioManager::FollowDefaultDevice() {
   TComScope com;
   TComPtr<IMMDevice> device;
-  if (FAILED(GetDefaultRenderDevice(eConsole, device))) return;
-  FVolumeIntSys = EndpointVolumeOf(device.Get());
-  if (!FVolumeIntSys) return;
-  char* id = nullptr;
-  if (SUCCEEDED(device->GetId(&id)) && id) FDeviceId = id;
-  CoTaskMemFree(id);
+  if (FAILED(GetDefaultRenderDevice(eConsole, device))) {
+    if (!FVolumeIntSys) return false;
+    FVolumeIntSys.Reset();
+    FDeviceId.clear();
+    return true;
+  }
+  std::string id;
+  char* text = nullptr;
+  if (SUCCEEDED(device->GetId(&text)) && text) id = text;
+  CoTaskMemFree(text);
+  if (FVolumeIntSys && id == FDeviceId) return false;
+  TComPtr<IAudioEndpointVolume> volume = EndpointVolumeOf(device.Get());
+  if (!volume && !FVolumeIntSys) return false;
+  FVolumeIntSys = std::move(volume);
+  FDeviceId = FVolumeIntSys ? id : std::string();
+  return true;
 }
 
 IAudioEndpointVolume* TSystemAudioManager::Endpoint() const {

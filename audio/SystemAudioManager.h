@@ -20,6 +20,13 @@ class TSystemAudioManager : public TObject {
   // wrapper stays empty (HasEndpoint is false) and raises on every call.
   TSystemAudioManager();
 
+  // Binds the wrapper to the device that is the default output now, when
+  // that is another one than it holds: the new default's endpoint, or none
+  // when there is no device (or it has no endpoint). The object itself stays,
+  // so whoever holds it keeps working with the new device. True when the
+  // binding changed. Never raises.
+  bool FollowDefaultDevice();
+
   // Every accessor raises EOSError when its call fails.
   float Volume() const;
   void SetVolume(float Value);

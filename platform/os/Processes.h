@@ -40,6 +40,10 @@ struct TProcessEntry {
 // cannot be read.
 std::vector<TProcessEntry> SnapshotProcesses();
 
+// How many snapshots have been taken so far, for tests and measurements of
+// how often the program walks the process list.
+uint64_t ProcessSnapshotsTaken();
+
 // The identifier of this process.
 uint32_t GetCurrentProcessId();
 

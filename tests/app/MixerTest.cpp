@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "support/HeadlessRows.h"
 #include "app/Mixer.h"
@@ -336,4 +337,145 @@ TEST_F(MixerTest, ASessionEndingMidUpdateIsNotAnOutage) {
   EXPECT_TRUE(Lost.empty());
   Tick();
   EXPECT_EQ(Rows.Names(), (std::vector<std::string>{"A"}));
+}
+
+// A session that gives no volume control fails at every tick until it is
+// mended; the rows below it keep following their streams meanwhile.
+TEST_F(MixerTest, ARowThatFailsDoesNotStopTheRowsBelow) {
+  int a = AddApp("A", 0.5f);
+  int b = AddApp("B", 0.5f);
+  Audio->FailCall("IAudioSessionControl::GetDisplayName", 1, E_FAIL);
+  Mixer.FormCreate();
+  // A's name could not be read; B is named and both levels are loaded.
+  EXPECT_EQ(Rows.Names(), (std::vector<std::string>{"Application name", "B"}));
+  EXPECT_EQ(Rows.Get(1)->Position(), 500000);
+  EXPECT_EQ(Rows.Get(2)->Position(), 500000);
+
+  Audio->Session(a).HasSimpleVolume = false;
+  Audio->Session(b).Volume = 0.3f;
+  Tick();
+  EXPECT_EQ(Rows.Get(1)->Position(), 500000) << "the failing row keeps what it showed";
+  EXPECT_EQ(Rows.Get(2)->Position(), 300000);
+  Audio->Session(b).Mute = true;
+  Tick();
+  EXPECT_TRUE(Rows.Get(2)->StateEnabled());
+  Audio->Session(b).Volume = 0.6f;
+  Tick();
+  EXPECT_EQ(Rows.Get(2)->Position(), 600000);
+  EXPECT_TRUE(Lost.empty());
+}
+
+namespace {
+const std::string DeviceInvalidatedCode = std::to_string(static_cast<uint32_t>(AUDCLNT_E_DEVICE_INVALIDATED));
+const std::string FailCode = std::to_string(static_cast<uint32_t>(E_FAIL));
+
+// One tick of a failure script: what changes before it, and the code the
+// status line shows after it (empty: no status).
+struct TFailureTick {
+  std::function<void(TMemoryAudio&, int FirstSession)> Before;
+  std::string StatusCode;
+};
+struct TFailureCase {
+  const char* Name;
+  std::vector<TFailureTick> Ticks;
+  size_t Shown;  // messages shown in all
+  int Cleared;
+  size_t Lost;
+};
+
+void Nothing(TMemoryAudio&, int) {}
+void Break(TMemoryAudio& Audio, int Session) { Audio.Session(Session).HasSimpleVolume = false; }
+void Mend(TMemoryAudio& Audio, int Session) { Audio.Session(Session).HasSimpleVolume = true; }
+void FailOnce(TMemoryAudio& Audio, int) { Audio.FailCall("ISimpleAudioVolume::GetMute", 1, E_FAIL); }
+void ServiceGone(TMemoryAudio& Audio, int) { Audio.HasDevice = false; }
+
+const TFailureCase FailureCases[] = {
+    {"AFailureOfOneTickIsNotShown", {{FailOnce, ""}, {Nothing, ""}}, 0, 0, 0},
+    {"ALastingFailureIsShownOnceAndClearedWhenItGoes",
+     {{Break, ""}, {Nothing, DeviceInvalidatedCode}, {Nothing, DeviceInvalidatedCode},
+      {Nothing, DeviceInvalidatedCode}, {Mend, ""}, {Nothing, ""}},
+     1, 1, 0},
+    {"AnotherMessageReplacesIt",
+     {{Break, ""},
+      {Nothing, DeviceInvalidatedCode},
+      {[](TMemoryAudio& A, int S) { Mend(A, S), FailOnce(A, S); }, FailCode},
+      {Nothing, ""}},
+     2, 1, 0},
+    {"AnOutageReplacesItWithTheLossReport",
+     {{Break, ""}, {Nothing, DeviceInvalidatedCode}, {ServiceGone, ""}, {Nothing, ""}},
+     1, 1, 1},
+};
+
+class MixerFailureTest : public MixerTest, public ::testing::WithParamInterface<TFailureCase> {};
+INSTANTIATE_TEST_SUITE_P(Scripts, MixerFailureTest, ::testing::ValuesIn(FailureCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+}  // namespace
+
+TEST_P(MixerFailureTest, AFailureWhileTheServiceAnswersIsShownInTheStatusLine) {
+  const TFailureCase& c = GetParam();
+  const int first = AddApp("A", 0.5f);
+  AddApp("B", 0.5f);
+  Mixer.FormCreate();
+  for (size_t i = 0; i < c.Ticks.size(); ++i) {
+    SCOPED_TRACE("tick " + std::to_string(i + 1));
+    c.Ticks[i].Before(*Audio, first);
+    Tick();
+    if (c.Ticks[i].StatusCode.empty())
+      EXPECT_EQ(Rows.Status, "");
+    else
+      EXPECT_NE(Rows.Status.find("Code: " + c.Ticks[i].StatusCode + "."), std::string::npos) << Rows.Status;
+  }
+  EXPECT_EQ(Rows.StatusShown.size(), c.Shown);
+  EXPECT_EQ(Rows.StatusCleared, c.Cleared);
+  EXPECT_EQ(Lost.size(), c.Lost);
+}
+
+TEST_F(MixerTest, NoProcessScanWhileTheServiceIsAway) {
+  AddApp("A");
+  Mixer.FormCreate();
+  Audio->HasDevice = false;
+  Tick();
+  ASSERT_TRUE(Mixer.AudioLost());
+  const uint64_t before = ProcessSnapshotsTaken();
+  Tick(8);
+  EXPECT_EQ(ProcessSnapshotsTaken(), before);
+  // Back: one complete update, with its snapshot, names the rows anew.
+  Audio->HasDevice = true;
+  Tick();
+  EXPECT_FALSE(Mixer.AudioLost());
+  EXPECT_EQ(ProcessSnapshotsTaken(), before + 1);
+  EXPECT_EQ(Rows.Names(), (std::vector<std::string>{"A"}));
+}
+
+// Whoever holds the master wrapper keeps a working object when the default
+// output changes or goes away and comes back.
+TEST_F(MixerTest, TheMasterWrapperIsKeptForTheWholeRun) {
+  Audio->Volume = 0.4f;
+  Mixer.FormCreate();
+  TSystemAudioManager* master = Mixer.SystemAudioManager();
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(Rows.Get(0)->Position(), 400000);
+
+  Audio->DeviceId = "headphones";
+  Audio->Volume = 0.7f;
+  Audio->Mute = true;
+  Tick();
+  EXPECT_EQ(Mixer.SystemAudioManager(), master);
+  EXPECT_EQ(master->DeviceId(), "headphones");
+  EXPECT_EQ(Rows.Get(0)->Position(), 700000);
+  EXPECT_TRUE(Audio->Mute) << "showing the new output changed nothing on it";
+  master->SetVolume(0.2f);
+  EXPECT_FLOAT_EQ(Audio->Volume, 0.2f);
+
+  Audio->HasDevice = false;
+  Tick();
+  EXPECT_EQ(Mixer.SystemAudioManager(), master);
+  Audio->HasDevice = true;
+  Audio->DeviceId = "speakers";
+  Tick();
+  EXPECT_EQ(Mixer.SystemAudioManager(), master);
+  EXPECT_EQ(master->DeviceId(), "speakers");
+  EXPECT_FLOAT_EQ(master->Volume(), 0.2f);
+  EXPECT_EQ(Lost.size(), 1u);
+  EXPECT_EQ(Restored, 1);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "audio/AppAudioManager.h"
 #include "audio/SystemAudioManager.h"
 #include "platform/core/Exceptions.h"
@@ -110,5 +112,55 @@ TEST_F(AudioManagersTest, CallsNestAndBalanceTheComponentServices) {
   EXPECT_EQ(CoInitializeDepth(), 1);
   Audio->FailCall("IMMDevice::Activate", 1, E_FAIL);
   EXPECT_FALSE(TAppAudioManager::CreateApp(AcceptNamedB)->Connected());
+  EXPECT_EQ(CoInitializeDepth(), 1);
+}
+
+namespace {
+// What happens to the devices between creating the master wrapper and
+// asking it to follow the default output, and what it holds after.
+struct TFollowCase {
+  const char* Name;
+  bool DeviceAtStart;
+  std::function<void(TMemoryAudio&)> Change;
+  bool Changed;
+  bool HasEndpoint;
+  const char* DeviceId;
+};
+
+const TFollowCase FollowCases[] = {
+    {"SameDevice", true, [](TMemoryAudio&) {}, false, true, "memory-output"},
+    {"AnotherDefault", true, [](TMemoryAudio& A) { A.DeviceId = "headphones"; }, true, true, "headphones"},
+    {"DeviceGone", true, [](TMemoryAudio& A) { A.HasDevice = false; }, true, false, ""},
+    {"StillNoDevice", false, [](TMemoryAudio&) {}, false, false, ""},
+    {"ADeviceAppears", false, [](TMemoryAudio& A) { A.HasDevice = true; }, true, true, "memory-output"},
+    {"DeviceIdUnreadable", true,
+     [](TMemoryAudio& A) {
+       A.DeviceId = "headphones";
+       A.FailCall("IMMDevice::GetId", 1, E_FAIL);
+     },
+     true, true, ""},
+};
+
+class FollowDefaultDevice : public AudioManagersTest, public ::testing::WithParamInterface<TFollowCase> {};
+INSTANTIATE_TEST_SUITE_P(Devices, FollowDefaultDevice, ::testing::ValuesIn(FollowCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+}  // namespace
+
+TEST_P(FollowDefaultDevice, TheMasterWrapperRebindsItselfToTheDefaultOutput) {
+  const TFollowCase& c = GetParam();
+  Audio->HasDevice = c.DeviceAtStart;
+  TSystemAudioManager master;
+  c.Change(*Audio);
+  EXPECT_EQ(master.FollowDefaultDevice(), c.Changed);
+  EXPECT_EQ(master.HasEndpoint(), c.HasEndpoint);
+  EXPECT_EQ(master.DeviceId(), c.DeviceId);
+  if (c.HasEndpoint) {
+    Audio->Volume = 0.3f;
+    EXPECT_FLOAT_EQ(master.Volume(), 0.3f);
+    master.SetMute(true);
+    EXPECT_TRUE(Audio->Mute);
+  } else {
+    EXPECT_THROW(master.Volume(), EOSError);
+  }
   EXPECT_EQ(CoInitializeDepth(), 1);
 }

@@ -128,6 +128,29 @@ TEST_P(MixerOnServer, TheMasterRowMovesWithANewDefaultOutput) {
   EXPECT_NE(Server->Pactl({"get-sink-volume", "speakers"}).find("100%"), std::string::npos);
 }
 
+// Whoever holds the master wrapper keeps working with the output that is
+// the default now: the wrapper rebinds itself instead of being replaced.
+TEST_P(MixerOnServer, TheMasterWrapperFollowsTheDefaultOutputAsTheSameObject) {
+  Mixer->FormCreate();
+  TSystemAudioManager* master = Mixer->SystemAudioManager();
+  ASSERT_NE(master, nullptr);
+  const std::string first = master->DeviceId();
+  Server->Pactl({"load-module", "module-null-sink", "sink_name=headphones"});
+  Server->Pactl({"set-default-sink", "headphones"});
+  ASSERT_TRUE(TickUntil([&] { return master->DeviceId() == "headphones"; }));
+  EXPECT_EQ(Mixer->SystemAudioManager(), master);
+  master->SetVolume(0.4f);
+  EXPECT_EQ(Server->DefaultSink().Percent(), 40);
+  EXPECT_NE(Server->Pactl({"get-sink-volume", first}).find("100%"), std::string::npos);
+
+  Server->Pactl({"set-default-sink", first});
+  ASSERT_TRUE(TickUntil([&] { return master->DeviceId() == first; }));
+  EXPECT_EQ(Mixer->SystemAudioManager(), master);
+  master->SetMute(true);
+  EXPECT_TRUE(Server->DefaultSink().Mute);
+  EXPECT_TRUE(Lost.empty());
+}
+
 TEST_P(MixerOnServer, AnEventSoundShowsUpAsTheSystemSoundsRow) {
   PlayAndWait({"Music"});
   Mixer->FormCreate();

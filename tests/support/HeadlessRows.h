@@ -60,6 +60,14 @@ class THeadlessRows : public IMixerRows {
   }
   IMixerRow* Row(int Index) override { return Get(Index); }
   bool IsShowing() const override { return Showing; }
+  void ShowStatus(const std::string& Message) override {
+    Status = Message;
+    StatusShown.push_back(Message);
+  }
+  void ClearStatus() override {
+    Status.clear();
+    ++StatusCleared;
+  }
 
   THeadlessRow* Get(int Index) {
     if (Index == 0) return &FMaster;
@@ -75,6 +83,11 @@ class THeadlessRows : public IMixerRows {
   // Wired to the mixer's VolumeChange by the test.
   std::function<void(IMixerRow&)> OnVolumeChange;
   bool Showing = true;
+  // The status line: what it shows now, every message shown, in order, and
+  // how often it was cleared.
+  std::string Status;
+  std::vector<std::string> StatusShown;
+  int StatusCleared = 0;
   int Added = 0;
   int Deleted = 0;
 

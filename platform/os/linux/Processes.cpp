@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <string_view>
 
@@ -69,6 +70,8 @@ std::string JoinArguments(std::string Arguments) {
   return Arguments;
 }
 
+std::atomic<uint64_t> Snapshots{0};
+
 std::vector<uint32_t> ProcessIds() {
   std::vector<uint32_t> pids;
   DIR* dir = ::opendir("/proc");
@@ -87,6 +90,7 @@ std::vector<uint32_t> ProcessIds() {
 }  // namespace
 
 std::vector<TProcessEntry> SnapshotProcesses() {
+  Snapshots.fetch_add(1, std::memory_order_relaxed);
   std::vector<TProcessEntry> result;
   std::string text;
   for (uint32_t pid : ProcessIds()) {
@@ -111,6 +115,8 @@ std::vector<TProcessEntry> SnapshotProcesses() {
   }
   return result;
 }
+
+uint64_t ProcessSnapshotsTaken() { return Snapshots.load(std::memory_order_relaxed); }
 
 uint32_t GetCurrentProcessId() { return static_cast<uint32_t>(::getpid()); }
 

@@ -35,9 +35,17 @@ HRESULT DeviceAlive(const TMemoryAudio& Backend) {
   return Backend.HasDevice ? S_OK : RecordFailure(AUDCLNT_E_DEVICE_INVALIDATED);
 }
 
+// The device itself and its endpoint volume also fail once another device
+// has become the default output: the one they stood for has been unplugged.
+HRESULT DeviceAlive(const TMemoryAudio& Backend, const std::string& DeviceId) {
+  if (HRESULT hr = DeviceAlive(Backend); FAILED(hr)) return hr;
+  return DeviceId == Backend.DeviceId ? S_OK : RecordFailure(AUDCLNT_E_DEVICE_INVALIDATED);
+}
+
 class TEndpointVolume final : public IAudioEndpointVolume, public TComObject {
  public:
-  explicit TEndpointVolume(TBackendRef Backend) : FBackend(std::move(Backend)) {}
+  TEndpointVolume(TBackendRef Backend, std::string DeviceId)
+      : FBackend(std::move(Backend)), FDeviceId(std::move(DeviceId)) {}
 
   HRESULT QueryInterface(const TGUID& Iid, void** Object) override {
     if (HRESULT hr = Begin(*FBackend, "IAudioEndpointVolume::QueryInterface", Object); FAILED(hr)) return hr;
@@ -103,10 +111,11 @@ class TEndpointVolume final : public IAudioEndpointVolume, public TComObject {
   template <class... TOut>
   HRESULT Start(std::string_view Method, TOut*... Out) {
     if (HRESULT hr = Begin(*FBackend, Method, Out...); FAILED(hr)) return hr;
-    return DeviceAlive(*FBackend);
+    return DeviceAlive(*FBackend, FDeviceId);
   }
 
   TBackendRef FBackend;
+  const std::string FDeviceId;
 };
 
 // One session as the device's clients see it. The same object answers for
@@ -301,7 +310,7 @@ class TSessionManager final : public IAudioSessionManager2, public TComObject {
 
 class TDevice final : public IMMDevice, public TComObject {
  public:
-  explicit TDevice(TBackendRef Backend) : FBackend(std::move(Backend)) {}
+  explicit TDevice(TBackendRef Backend) : FBackend(std::move(Backend)), FDeviceId(FBackend->DeviceId) {}
 
   HRESULT QueryInterface(const TGUID& Iid, void** Object) override {
     if (HRESULT hr = Begin(*FBackend, "IMMDevice::QueryInterface", Object); FAILED(hr)) return hr;
@@ -313,9 +322,9 @@ class TDevice final : public IMMDevice, public TComObject {
 
   HRESULT Activate(const TGUID& Iid, uint32_t, void*, void** Interface) override {
     if (HRESULT hr = Begin(*FBackend, "IMMDevice::Activate", Interface); FAILED(hr)) return hr;
-    if (HRESULT hr = DeviceAlive(*FBackend); FAILED(hr)) return hr;
+    if (HRESULT hr = DeviceAlive(*FBackend, FDeviceId); FAILED(hr)) return hr;
     if (Iid == IID_IAudioEndpointVolume) {
-      *Interface = static_cast<IAudioEndpointVolume*>(new TEndpointVolume(FBackend));
+      *Interface = static_cast<IAudioEndpointVolume*>(new TEndpointVolume(FBackend, FDeviceId));
       return S_OK;
     }
     if (Iid == IID_IAudioSessionManager2) {
@@ -326,13 +335,14 @@ class TDevice final : public IMMDevice, public TComObject {
   }
   HRESULT GetId(char** Id) override {
     if (HRESULT hr = Begin(*FBackend, "IMMDevice::GetId", Id); FAILED(hr)) return hr;
-    if (HRESULT hr = DeviceAlive(*FBackend); FAILED(hr)) return hr;
-    *Id = CoTaskStrDup("memory-output");
+    if (HRESULT hr = DeviceAlive(*FBackend, FDeviceId); FAILED(hr)) return hr;
+    *Id = CoTaskStrDup(FDeviceId);
     return S_OK;
   }
 
  private:
   TBackendRef FBackend;
+  const std::string FDeviceId;
 };
 
 class TDeviceEnumerator final : public IMMDeviceEnumerator, public TComObject {

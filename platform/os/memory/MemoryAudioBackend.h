@@ -31,6 +31,12 @@ class TMemoryAudio : public IAudioBackend, public std::enable_shared_from_this<T
   // objects of the device and its sessions that are still held fail with
   // AUDCLNT_E_DEVICE_INVALIDATED, as they would when the device is unplugged.
   bool HasDevice = true;
+  // The identifier of the default output device. Changing it makes another
+  // device the default; the device objects and endpoint volumes handed out
+  // for the previous one then fail with AUDCLNT_E_DEVICE_INVALIDATED. The
+  // level and mute state below, and the sessions, are those of the default
+  // device, whichever it is.
+  std::string DeviceId = "memory-output";
   float Volume = 0.5f;  // scalar 0..1
   bool Mute = false;
   uint32_t Channels = 2;
