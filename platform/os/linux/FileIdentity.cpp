@@ -3,9 +3,12 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "platform/os/linux/DesktopEntries.h"
@@ -199,6 +202,58 @@ TIconCache& IconCache() {
   return *cache;
 }
 
+// Finding an icon's file walks the folders of the icon themes, hundreds of
+// them in a full theme, and the mixer asks for the same few icons for every
+// row at every refresh (the generic executable icon for most of them). A
+// file found, or not found, is kept for a short while and for the same
+// environment only, so that an icon installed or a theme changed is still
+// seen soon; a kept file that has gone is looked up again at once.
+class TIconPathCache {
+ public:
+  std::string Find(const std::string& Icon, int Size) {
+    const auto now = std::chrono::steady_clock::now();
+    const TKey key{Icon, Size, Environment()};
+    {
+      std::lock_guard guard(FLock);
+      auto it = FPaths.find(key);
+      if (it != FPaths.end() && now - it->second.Found < KeepFor &&
+          (it->second.Path.empty() || FileStampOf(it->second.Path).Exists))
+        return it->second.Path;
+    }
+    std::string path = FindIconFile(Icon, Size);
+    std::lock_guard guard(FLock);
+    if (FPaths.size() >= MaxCachedIcons) FPaths.clear();
+    FPaths[key] = {path, now};
+    return path;
+  }
+
+ private:
+  static constexpr std::chrono::seconds KeepFor{2};
+  using TKey = std::tuple<std::string, int, std::string>;
+  struct TEntry {
+    std::string Path;
+    std::chrono::steady_clock::time_point Found;
+  };
+
+  static std::string Environment() {
+    std::string key;
+    for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "HOME"}) {
+      const char* value = std::getenv(name);
+      key += value ? value : "";
+      key += '\n';
+    }
+    return key;
+  }
+
+  std::mutex FLock;
+  std::map<TKey, TEntry> FPaths;
+};
+
+std::string FindIcon(const std::string& Icon, int Size) {
+  static TIconPathCache* cache = new TIconPathCache;  // never destroyed: lookups may run during exit
+  return cache->Find(Icon, Size);
+}
+
 }  // namespace
 
 std::string GetExecutableDescription(const std::string& FileName) {
@@ -216,7 +271,7 @@ bool GetExecutableIcon(const std::string& FileName, int Size, TRawImage& Icon) {
   try {
     TApplicationInfo info;
     if (FindApplication(FileName, info) && !info.Icon.empty()) {
-      const std::string path = FindIconFile(info.Icon, Size);
+      const std::string path = FindIcon(info.Icon, Size);
       if (!path.empty() && IconCache().Load(path, Size, Icon)) return true;
     }
     // A program without an icon of its own (no entry, an entry without an
@@ -225,7 +280,7 @@ bool GetExecutableIcon(const std::string& FileName, int Size, TRawImage& Icon) {
     // file gets it: a path that names nothing is no program at all.
     const TFileStamp file = FileStampOf(FileName);
     if (!file.Exists || file.Folder) return false;
-    const std::string generic = FindIconFile(GenericExecutableIcon, Size);
+    const std::string generic = FindIcon(GenericExecutableIcon, Size);
     return !generic.empty() && IconCache().Load(generic, Size, Icon);
   } catch (...) {
     // Out of memory while loading: no icon.
