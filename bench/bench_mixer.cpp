@@ -2,7 +2,9 @@
 // audio server, with 1, 10 and 100 sessions, on each kind of server the
 // tests run against (PulseAudio, and PipeWire with its pulse server). Every
 // fourth update also takes the process snapshot and renames the rows, as
-// the running mixer does.
+// the running mixer does. And the cost of the window's start-up (FormCreate:
+// the master wrapper and a complete update that creates one row per session,
+// names it and loads its level), with the rows held in memory.
 
 #include <benchmark/benchmark.h>
 
@@ -74,16 +76,53 @@ void RelativeUpdate(benchmark::State& state, TAudioServerKind Kind) {
   SetAudioBackend(nullptr);
 }
 
-void Register(TAudioServerKind Kind) {
-  benchmark::RegisterBenchmark(("BM_RelativeUpdate/" + AudioServerName(Kind)).c_str(), RelativeUpdate, Kind)
-      ->Arg(1)
-      ->Arg(10)
-      ->Arg(100)
-      ->Unit(benchmark::kMicrosecond)
+void CompleteUpdate(benchmark::State& state, TAudioServerKind Kind) {
+  if (std::string failure = EnsureServer(Kind); !failure.empty()) {
+    state.SkipWithError(failure.c_str());
+    return;
+  }
+  const size_t sessions = static_cast<size_t>(state.range(0));
+  if (!EnsureSessions(sessions)) {
+    state.SkipWithError("the streams did not start");
+    return;
+  }
+  SetAudioBackend(CreatePulseAudioBackend());
+  CoInitialize(nullptr);
+  for (auto _ : state) {
+    // Fresh rows each time, so that every update creates all of them.
+    THeadlessRows rows;
+    TMixer mixer(rows);
+    rows.OnVolumeChange = [&](IMixerRow& Row) { mixer.VolumeChange(Row); };
+    mixer.FormCreate();
+    if (rows.MixerCount() != static_cast<int>(sessions)) {
+      state.SkipWithError("the rows do not match the sessions");
+      break;
+    }
+  }
+  CoUninitialize();
+  SetAudioBackend(nullptr);
+}
+
+template <class F>
+void AddStatistics(F* Benchmark) {
+  Benchmark->Unit(benchmark::kMicrosecond)
       ->Repetitions(10)
       ->ReportAggregatesOnly(true)
       ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
       ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
+// The sessions only grow from one benchmark to the next: the complete
+// update runs after the relative ones, with all of their sessions.
+void Register(TAudioServerKind Kind) {
+  AddStatistics(
+      benchmark::RegisterBenchmark(("BM_RelativeUpdate/" + AudioServerName(Kind)).c_str(), RelativeUpdate, Kind)
+          ->Arg(1)
+          ->Arg(10)
+          ->Arg(100));
+  AddStatistics(
+      benchmark::RegisterBenchmark(("BM_CompleteUpdate/" + AudioServerName(Kind)).c_str(), CompleteUpdate, Kind)
+          ->Arg(100));
 }
 }  // namespace
 
