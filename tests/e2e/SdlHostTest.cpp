@@ -850,6 +850,59 @@ TEST_F(SdlHostTest, ScreenAndPointer) {
   EXPECT_THROW(CreateSdlHost(), Exception);
 }
 
+// The desktop's scale factor, as the X resources give it, reaches every
+// window (a popup as well) the moment it changes, and only when it changes;
+// without a sane one, the display's own resolution holds.
+TEST_F(SdlHostTest, TheDesktopsScaleFactorReachesEveryWindowWhenItChanges) {
+  if (!OnPath("xrdb")) GTEST_SKIP() << "no xrdb on this machine (x11-xserver-utils)";
+  TRecorder mainEvents, popupEvents;
+  IHostWindow* main = Open(mainEvents, Options("Scaled"));
+  THostWindowOptions popupOptions = Options("Scaled popup", TRect::FromBounds(500, 150, 120, 80));
+  popupOptions.Popup = true;
+  IHostWindow* popup = Open(popupEvents, popupOptions, false);
+  // The private display names no scale factor: the display's own holds.
+  const int own = main->PixelsPerInch();
+  ASSERT_NE(own, 144);
+  ASSERT_NE(own, 120);
+  EXPECT_EQ(popup->PixelsPerInch(), own);
+
+  struct TStep {
+    const char* Name;
+    std::string Resources;  // merged; empty: all resources removed
+    int Expected;
+  };
+  const TStep steps[] = {
+      {"another resource changes nothing", "Xcursor.size:\t24\n", own},
+      {"a scale factor", "Xft.dpi:\t144\n", 144},
+      {"the same one again among other changes", "Xft.dpi:\t144\nXcursor.size:\t32\n", 144},
+      {"a value no screen has", "Xft.dpi:\t5000\n", own},
+      {"another scale factor", "Xft.dpi:\t120\n", 120},
+      {"no resources at all", "", own},
+  };
+  // Each change is reported as it is made, so the reports in order show
+  // both the changes and that nothing else came in between.
+  std::vector<int> expected;
+  auto reports = [](const TRecorder& Events) {
+    std::vector<int> dpis;
+    for (const TRecord& r : Events.Of(TKind::Dpi)) dpis.push_back(r.X);
+    return dpis;
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    if (step.Resources.empty())
+      Display->RemoveResources();
+    else
+      Display->MergeResources(step.Resources);
+    if (expected.empty() ? step.Expected != own : step.Expected != expected.back()) expected.push_back(step.Expected);
+    // A step with no report is checked by the next one that has one.
+    EXPECT_TRUE(PumpUntil([&] { return main->PixelsPerInch() == step.Expected; }));
+    EXPECT_TRUE(PumpUntil([&] { return popup->PixelsPerInch() == step.Expected; }));
+    EXPECT_EQ(reports(mainEvents), expected);
+    EXPECT_EQ(reports(popupEvents), expected);
+    EXPECT_EQ(Host->Monitors().at(0).PixelsPerInch, step.Expected);
+  }
+}
+
 // The event source as the message loop uses it: Wait sleeps until a host
 // event, a Wake or the timeout, and a Wake is answered exactly once.
 void CheckWaitAndWake(IEventSource& Source) {

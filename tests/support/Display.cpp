@@ -211,6 +211,23 @@ std::string TDisplay::Xdotool(const std::vector<std::string>& Args) {
   return OutputOrFailure(args, Run(args));
 }
 
+void TDisplay::MergeResources(const std::string& Text) {
+  const std::string path = FDirectory + "/resources";
+  {
+    std::ofstream file(path, std::ios::trunc);
+    file << Text;
+  }
+  // Without -nocpp the tool runs the text through the C preprocessor,
+  // which a machine need not have.
+  const std::vector<std::string> args = {"xrdb", "-nocpp", "-merge", path};
+  OutputOrFailure(args, Run(args));
+}
+
+void TDisplay::RemoveResources() {
+  const std::vector<std::string> args = {"xrdb", "-remove"};
+  OutputOrFailure(args, Run(args));
+}
+
 void TDisplay::MoveMouse(int X, int Y) { Xdotool({"mousemove", std::to_string(X), std::to_string(Y)}); }
 
 void TDisplay::Click(int Button, int Count) {

@@ -84,6 +84,13 @@ class TDisplay {
   // Types Text as key presses.
   void Type(const std::string& Text);
 
+  // Merges Text (lines of "name: value") into the display's X resources
+  // with xrdb, as a desktop's settings service does when the user changes
+  // a setting; a failure fails the test.
+  void MergeResources(const std::string& Text);
+  // Takes all X resources off the display.
+  void RemoveResources();
+
   // Takes a screenshot of the whole screen; with MIXER_TEST_PICTURES set,
   // a copy stays in that folder after the run, named after the test.
   TScreenshot Screenshot();

@@ -20,6 +20,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/host/sdl/SdlInput.h"
 #include "platform/host/sdl/SdlX11.h"
+#include "platform/host/sdl/XResourceDpi.h"
 
 namespace {
 
@@ -139,8 +140,9 @@ class TSdlWindow final : public IHostWindow {
   // Hands one of this window's events to its events. The handler may
   // destroy this window: nothing touches it after the handler returns.
   void Handle(const SDL_Event& Event);
-  // Reads the resolution of the display the window is on again and reports
-  // a change. May destroy this window, as Handle may.
+  // Reads the resolution the window is to have again (see
+  // TSdlHost::PixelsPerInch) and reports a change. May destroy this window,
+  // as Handle may.
   void CheckPixelsPerInch();
   // The host goes away first: the SDL window goes with it, and this object
   // stays as an empty shell until its owner frees it.
@@ -207,6 +209,13 @@ class TSdlHost final : public IHost {
   bool Compositing() override { return SdlX11Compositing(FWakeWindow); }
   // A visual with alpha for translucent windows; empty when there is none.
   std::string AlphaVisual() const { return SdlX11AlphaVisual(FWakeWindow); }
+  // The resolution windows on display DisplayIndex are drawn at: the
+  // desktop's scale factor from the X resources when they name one (it is
+  // the user's choice and holds for every screen), otherwise what the
+  // display reports of itself.
+  int PixelsPerInch(int DisplayIndex) const {
+    return FResourceDpi ? *FResourceDpi : DisplayPixelsPerInch(DisplayIndex);
+  }
 
   void Register(TSdlWindow* Window) { FWindows[Window->Id()] = Window; }
   void Unregister(TSdlWindow* Window) { FWindows.erase(Window->Id()); }
@@ -231,6 +240,10 @@ class TSdlHost final : public IHost {
  private:
   TSdlWindow* Find(Uint32 Id) const;
   void TrackInput(const SDL_Event& Event);
+  // Reads the scale factor from the X resources again; whether it changed.
+  bool ReadResources();
+  // Has every window check its resolution; whether there was any window.
+  bool CheckPixelsPerInch();
 
   std::unique_ptr<TSdlEventSource> FSource;
   std::unordered_map<Uint32, TSdlWindow*> FWindows;
@@ -242,6 +255,9 @@ class TSdlHost final : public IHost {
   Uint16 FModifiers = 0;
   Uint32 FButtons = 0;
   int FCallbackDepth = 0;
+  // Xft.dpi as the X resources give it now; none when they do not, or say
+  // something no screen has.
+  std::optional<int> FResourceDpi;
 };
 
 // ---------------------------------------------------------------------------
@@ -345,7 +361,7 @@ TSdlWindow::TSdlWindow(TSdlHost& Host, IHostWindowEvents& Events, const THostWin
   FId = SDL_GetWindowID(FWindow);
   if (FDecorated) FPlacement = bounds.TopLeft();
   UpdateHitTest();
-  FPixelsPerInch = DisplayPixelsPerInch(SDL_GetWindowDisplayIndex(FWindow));
+  FPixelsPerInch = Host.PixelsPerInch(SDL_GetWindowDisplayIndex(FWindow));
   Host.Register(this);
 }
 
@@ -616,8 +632,8 @@ SDL_HitTestResult TSdlWindow::HitTest(SDL_Window*, const SDL_Point* Point, void*
 }
 
 void TSdlWindow::CheckPixelsPerInch() {
-  if (!FWindow) return;
-  const int dpi = DisplayPixelsPerInch(SDL_GetWindowDisplayIndex(FWindow));
+  if (!FWindow || !FHost) return;
+  const int dpi = FHost->PixelsPerInch(SDL_GetWindowDisplayIndex(FWindow));
   if (dpi == FPixelsPerInch) return;
   FPixelsPerInch = dpi;
   FEvents.HostDpiChanged(dpi);
@@ -731,6 +747,12 @@ TSdlHost::TSdlHost() {
   FWakeWindow = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
   FSource = std::make_unique<TSdlEventSource>(*this, wakeType, FWakeWindow);
   FModifiers = static_cast<Uint16>(SDL_GetModState());
+  // The desktop announces a new scale factor by rewriting the X resources.
+  // SDL passes the window system's events on only when asked to, and then
+  // all of them; the watch starts before the first read so that a change in
+  // between is not missed.
+  if (SdlX11WatchResources(FWakeWindow)) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  ReadResources();
 }
 
 TSdlHost::~TSdlHost() {
@@ -760,7 +782,7 @@ std::vector<TMonitor> TSdlHost::Monitors() {
     TMonitor monitor;
     monitor.Bounds = TRect::FromBounds(bounds.x, bounds.y, bounds.w, bounds.h);
     monitor.WorkArea = TRect::FromBounds(usable.x, usable.y, usable.w, usable.h);
-    monitor.PixelsPerInch = DisplayPixelsPerInch(i);
+    monitor.PixelsPerInch = PixelsPerInch(i);
     // SDL lists the primary display first.
     monitor.Primary = i == 0;
     monitors.push_back(monitor);
@@ -811,6 +833,22 @@ void TSdlHost::TrackInput(const SDL_Event& Event) {
   }
 }
 
+bool TSdlHost::ReadResources() {
+  const std::optional<int> dpi = XftDpiFromResources(SdlX11Resources(FWakeWindow));
+  if (dpi == FResourceDpi) return false;
+  FResourceDpi = dpi;
+  return true;
+}
+
+bool TSdlHost::CheckPixelsPerInch() {
+  // A handler may free windows, so each is looked up again in turn.
+  std::vector<Uint32> ids;
+  for (const auto& [windowId, window] : FWindows) ids.push_back(windowId);
+  for (Uint32 windowId : ids)
+    if (TSdlWindow* window = Find(windowId)) window->CheckPixelsPerInch();
+  return !ids.empty();
+}
+
 bool TSdlHost::Dispatch(const SDL_Event& Event) {
   TrackInput(Event);
   Uint32 id = 0;
@@ -823,15 +861,14 @@ bool TSdlHost::Dispatch(const SDL_Event& Event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: id = Event.key.windowID; break;
     case SDL_TEXTINPUT: id = Event.text.windowID; break;
-    case SDL_DISPLAYEVENT: {
+    case SDL_DISPLAYEVENT:
       // A display came, went or turned: every window checks its resolution.
-      // A handler may free windows, so each is looked up again in turn.
-      std::vector<Uint32> ids;
-      for (const auto& [windowId, window] : FWindows) ids.push_back(windowId);
-      for (Uint32 windowId : ids)
-        if (TSdlWindow* window = Find(windowId)) window->CheckPixelsPerInch();
-      return !ids.empty();
-    }
+      return CheckPixelsPerInch();
+    case SDL_SYSWMEVENT:
+      // Every event of the window system comes this way as well; only a new
+      // resource database matters here, and only when it names another
+      // scale factor (desktops rewrite it for many other reasons).
+      return SdlX11ResourcesChanged(Event.syswm.msg) && ReadResources() && CheckPixelsPerInch();
     default:
       return false;
   }

@@ -30,6 +30,24 @@ std::string SdlX11AlphaVisual(SDL_Window* Window);
 // Whether Window was made with a visual that has an alpha channel.
 bool SdlX11HasAlphaVisual(SDL_Window* Window);
 
+// Has the window system tell the program when the display's resource
+// database changes (the RESOURCE_MANAGER property of the first screen's
+// root window, which desktops rewrite when the user picks another scale
+// factor). The news arrives as events SDL passes on as they are (see
+// SdlX11ResourcesChanged), so SDL must be told to pass those on. False when
+// the window system is not X11.
+bool SdlX11WatchResources(SDL_Window* Window);
+
+// Whether Message, an event of the window system that SDL passed on, says
+// that the display's resource database changed.
+bool SdlX11ResourcesChanged(const SDL_SysWMmsg* Message);
+
+// The resource database of the display of Window as text, as it is now.
+// Xlib's own copy is the one read when the connection was opened; this one
+// is read again on every call. Empty when there is none, or the window
+// system is not X11.
+std::string SdlX11Resources(SDL_Window* Window);
+
 // Sleeps until the X server has sent something, Wake is called or a timeout
 // passes. SDL's own wait wakes itself by sending an X event to one of our
 // windows over a second connection; the server may handle that after the
