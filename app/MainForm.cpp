@@ -49,7 +49,7 @@ const TClassInfo& TForm1::StaticClass() {
   return info;
 }
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner, MainFormLayout()) {
+TForm1::TForm1(TComponent* AOwner) : FXForm(AOwner, MainFormLayout()) {
   // The stored layout names the toolkit's classes; it is read once the
   // most derived constructor has run (AfterConstruction).
   RegisterControlClasses();
@@ -80,6 +80,17 @@ void TForm1::FormCreate(TObject*) {
   FXScrollBox1 = Named<FXScrollBox>(this, "FXScrollBox1");
   UpdateData = Named<TTimer>(this, "UpdateData");
   FMaster = std::make_unique<TMainFormRow>(0, FXSlider1, FXButton1, FXIconView1, nullptr);
+  // The status line sits under the list, shown only while there is
+  // something to tell.
+  FStatus = new FXTextBox(this);
+  FStatus->SetName("StatusText");
+  FStatus->SetAutoSize(false);
+  FStatus->SetWordWrap(true);
+  FStatus->SetHeight(40);
+  FStatus->SetAlign(TAlign::alBottom);
+  FStatus->SetVisible(false);
+  FStatus->SetParent(FXPanel3);
+  FStatus->UpdateTheme(false);
 
   AddSystemMenuItems();
   TGuard guard(this);
@@ -116,7 +127,7 @@ void TForm1::FXSlider1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
 
 void TForm1::WMSysCommand(unsigned Command) {
   TGuard guard(this);
-  TForm::WMSysCommand(Command);
+  FXForm::WMSysCommand(Command);
   if (guard.Gone()) return;
   if (Command == CommandClassicMixer) {
     // Started directly, never through a command interpreter.
@@ -255,6 +266,16 @@ IMixerRow* TForm1::RowOfControl(TObject* Sender) {
   if (!control) return nullptr;
   if (control == FXSlider1 || control == FXButton1) return FMaster.get();
   return Row(control->Tag());
+}
+
+void TForm1::ShowStatus(const std::string& Message) {
+  if (!FStatus) return;
+  FStatus->SetText(Message);
+  FStatus->SetVisible(true);
+}
+
+void TForm1::ClearStatus() {
+  if (FStatus) FStatus->SetVisible(false);
 }
 
 bool TForm1::IsShowing() const { return Visible() && WindowState() != TWindowState::wsMinimized; }

@@ -14,7 +14,7 @@
 #include "app/MainFormRow.h"
 #include "app/Mixer.h"
 #include "app/MixerRows.h"
-#include "platform/ui/Form.h"
+#include "toolkit/window/Form.h"
 
 class FXButton;
 class FXIconView;
@@ -28,8 +28,8 @@ class TTimer;
 inline constexpr unsigned CommandClassicMixer = 24;
 inline constexpr unsigned CommandWebSite = 25;
 
-class TForm1 : public TForm, public IMixerRows {
-  DECLARE_CLASS(TForm1, TForm)
+class TForm1 : public FXForm, public IMixerRows {
+  DECLARE_CLASS(TForm1, FXForm)
 
   explicit TForm1(TComponent* AOwner);
   ~TForm1() override;
@@ -65,6 +65,11 @@ class TForm1 : public TForm, public IMixerRows {
   void DeleteMixerRow() override;
   IMixerRow* Row(int Index) override;
   bool IsShowing() const override;
+  // A line under the list telling of a failure the updates keep meeting.
+  void ShowStatus(const std::string& Message) override;
+  void ClearStatus() override;
+  // The status line, hidden while there is nothing to tell.
+  FXTextBox* StatusText() const { return FStatus; }
 
   // The panel of application row Index (its Tag), or nullptr.
   FXPanel* RowPanel(int Index) const;
@@ -88,6 +93,7 @@ class TForm1 : public TForm, public IMixerRows {
   // The row whose control is Sender (by its Tag), or nullptr.
   IMixerRow* RowOfControl(TObject* Sender);
 
+  FXTextBox* FStatus = nullptr;
   std::unique_ptr<TMixer> FMixer;
   std::unique_ptr<TMainFormRow> FMaster;
   std::map<int, std::unique_ptr<TMainFormRow>> FRows;

@@ -861,6 +861,12 @@ bool TSdlHost::Dispatch(const SDL_Event& Event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: id = Event.key.windowID; break;
     case SDL_TEXTINPUT: id = Event.text.windowID; break;
+    case SDL_QUIT:
+      // SDL turns an interrupt or a request to terminate (Ctrl+C, a
+      // session ending, kill) into this: the program ends as when its main
+      // window closes, freeing its forms and saving what they save.
+      Application().Terminate();
+      return true;
     case SDL_DISPLAYEVENT:
       // A display came, went or turned: every window checks its resolution.
       return CheckPixelsPerInch();
