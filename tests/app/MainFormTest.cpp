@@ -1,0 +1,240 @@
+// The main window on the headless host with the audio service in memory:
+// its stored layout, the rows it makes and destroys for the update logic
+// (names, tags, sizes, anchors, icons), the master row, the window menu's
+// entries, the status line and the address setting.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "platform/core/Timer.h"
+#include "platform/os/Registry.h"
+#include "platform/os/memory/MemoryAudioBackend.h"
+#include "platform/ui/Margins.h"
+#include "platform/ui/SizeConstraints.h"
+#include "platform/ui/SystemMenu.h"
+#include "tests/toolkit/ThemedUITest.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/controls/IconView.h"
+#include "toolkit/controls/Panel.h"
+#include "toolkit/controls/ScrollBox.h"
+#include "toolkit/controls/Slider.h"
+#include "toolkit/controls/TextBox.h"
+
+namespace {
+
+constexpr uint32_t NoSuchProcess = 0x3FFFFFF0;
+
+class MainFormTest : public ThemedUITest {
+ protected:
+  void SetUp() override {
+    ThemedUITest::SetUp();
+    SetAudioBackend(Audio);
+    CoInitialize(nullptr);
+  }
+  void TearDown() override {
+    ThemedUITest::TearDown();
+    CoUninitialize();
+    SetAudioBackend(nullptr);
+  }
+
+  int AddApp(const std::string& Name, float Volume = 1.0f, bool Mute = false) {
+    TMemorySession s;
+    s.DisplayName = Name;
+    s.Volume = Volume;
+    s.Mute = Mute;
+    s.ProcessId = NoSuchProcess;
+    return Audio->AddSession(s);
+  }
+  TForm1* Open() {
+    Form = NewForm<TForm1>(nullptr);
+    Forms.emplace_back(Form);
+    return Form;
+  }
+  template <class T>
+  static T* Child(TComponent* Owner, const std::string& Name) {
+    return dynamic_cast<T*>(Owner->FindComponent(Name));
+  }
+
+  std::shared_ptr<TMemoryAudio> Audio = std::make_shared<TMemoryAudio>();
+  TForm1* Form = nullptr;
+};
+
+TEST_F(MainFormTest, TheStoredLayoutGivesTheWindowAndItsSections) {
+  TForm1* form = Open();
+  EXPECT_EQ(form->Caption(), "Volume Mixer");
+  EXPECT_EQ(form->ClientWidth(), 384);
+  EXPECT_EQ(form->ClientHeight(), 424);
+  EXPECT_EQ(form->Constraints()->MinWidth(), 300);
+  EXPECT_EQ(form->Constraints()->MinHeight(), 400);
+  EXPECT_EQ(form->BorderIcons(), TBorderIcons{TBorderIcon::biSystemMenu});
+  ASSERT_TRUE(form->FXSlider1 && form->FXButton1 && form->FXScrollBox1 && form->UpdateData);
+  EXPECT_EQ(form->FXTextBox1->Text(), "Output");
+  EXPECT_EQ(form->FXTextBox2->Text(), "Applications");
+  EXPECT_EQ(form->FXTextBox3->Text(), "Audio output");
+  EXPECT_EQ(form->FXSlider1->Max(), 1000000);
+  EXPECT_EQ(form->FXSlider1->SmallChange(), 20000);
+  EXPECT_EQ(form->FXButton1->Image()->SelectSegoe(), "\xEE\x85\x9D");       // U+E15D
+  EXPECT_EQ(form->FXButton1->StateImage()->SelectSegoe(), "\xEE\x86\x98");  // U+E198
+  EXPECT_EQ(form->FXIconView1->Image()->SelectSegoe(), "\xEE\x9F\xB5");     // U+E7F5
+  EXPECT_EQ(form->UpdateData->Interval(), 500u);
+  EXPECT_TRUE(form->UpdateData->Enabled());
+  EXPECT_TRUE(form->MicaEffect());
+}
+
+TEST_F(MainFormTest, RowsAreMadeAsTheWindowDescribesThem) {
+  AddApp("Music", 0.5f);
+  AddApp("Video", 0.25f, true);
+  AddApp("Game", 0.75f);
+  TForm1* form = Open();
+  Show(form);
+  ASSERT_EQ(form->MixerCount(), 3);
+  struct Row {
+    int Tag;
+    const char* Name;
+    int64_t Position;
+    bool Muted;
+  } rows[] = {{1, "Music", 500000, false}, {2, "Video", 250000, true}, {3, "Game", 750000, false}};
+  int previousTop = -1;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    FXPanel* panel = form->RowPanel(row.Tag);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->Owner(), form->FXScrollBox1);
+    EXPECT_EQ(panel->Parent(), form->FXScrollBox1);
+    EXPECT_EQ(panel->Name(), "");
+    EXPECT_EQ(panel->Height(), 83);
+    EXPECT_EQ(panel->Align(), TAlign::alTop);
+    EXPECT_TRUE(panel->AlignWithMargins());
+    EXPECT_EQ(panel->Margins()->Top(), 20);
+    EXPECT_EQ(panel->Margins()->Left(), 10);
+    EXPECT_EQ(panel->Margins()->Right(), 10);
+    EXPECT_EQ(panel->Margins()->Bottom(), 0);
+    EXPECT_GT(panel->Top(), previousTop) << "each row below the one before";
+    previousTop = panel->Top();
+
+    const std::string n = std::to_string(row.Tag);
+    auto* mute = Child<FXButton>(panel, "VolumeMute_" + n);
+    auto* slider = Child<FXSlider>(panel, "VolumeSlider_" + n);
+    auto* icon = Child<FXIconView>(panel, "VolumeIcon_" + n);
+    auto* name = Child<FXTextBox>(panel, "VolumeName_" + n);
+    ASSERT_TRUE(mute && slider && icon && name);
+    for (TControl* c : std::vector<TControl*>{mute, slider, icon, name}) {
+      EXPECT_EQ(c->Tag(), row.Tag);
+      EXPECT_EQ(c->Parent(), panel);
+    }
+    EXPECT_EQ(mute->BoundsRect(), TRect::FromBounds(10, 42, 40, 40));
+    EXPECT_EQ(mute->ButtonKind(), FXButtonKind::Flat);
+    EXPECT_EQ(mute->Text(), "");
+    EXPECT_EQ(mute->StateImage()->SelectSegoe(), form->FXButton1->StateImage()->SelectSegoe());
+    EXPECT_EQ(mute->StateEnabled(), row.Muted);
+    EXPECT_EQ(slider->Left(), 56);
+    EXPECT_EQ(slider->Top(), 42);
+    EXPECT_EQ(slider->Height(), 40);
+    EXPECT_EQ(slider->Anchors(), (TAnchors{TAnchorKind::akLeft, TAnchorKind::akTop, TAnchorKind::akRight}));
+    EXPECT_EQ(slider->Max(), 1000000);
+    EXPECT_EQ(slider->SmallChange(), 20000);
+    EXPECT_EQ(slider->Position(), row.Position);
+    EXPECT_EQ(icon->BoundsRect(), TRect::FromBounds(10, 6, 40, 30));
+    EXPECT_EQ(name->Text(), row.Name);
+    EXPECT_EQ(name->Left(), 56);
+    EXPECT_EQ(name->Top(), 6);
+  }
+}
+
+TEST_F(MainFormTest, SessionsThatComeAndGoAddAndRemoveTheLastRows) {
+  const int music = AddApp("Music");
+  TForm1* form = Open();
+  Show(form);
+  ASSERT_EQ(form->MixerCount(), 1);
+  AddApp("Video");
+  AddApp("Game");
+  form->Mixer().CompleteUpdate();
+  ASSERT_EQ(form->MixerCount(), 3);
+  EXPECT_EQ(Child<FXTextBox>(form->RowPanel(3), "VolumeName_3")->Text(), "Game");
+  Audio->RemoveSession(music);
+  form->Mixer().CompleteUpdate();
+  ASSERT_EQ(form->MixerCount(), 2);
+  EXPECT_EQ(form->RowPanel(3), nullptr) << "the last row went";
+  EXPECT_EQ(Child<FXTextBox>(form->RowPanel(1), "VolumeName_1")->Text(), "Video");
+  EXPECT_EQ(Child<FXTextBox>(form->RowPanel(2), "VolumeName_2")->Text(), "Game");
+  // The rows' controls still reach the sessions they now stand for.
+  Child<FXSlider>(form->RowPanel(2), "VolumeSlider_2")->SetPosition(300000);
+  EXPECT_NEAR(Audio->Session(Audio->Sessions()[1]).Volume, 0.3f, 1e-4);
+}
+
+TEST_F(MainFormTest, TheMasterRowAndARowFollowTheirControls) {
+  Audio->Volume = 0.4f;
+  AddApp("Music", 0.5f);
+  TForm1* form = Open();
+  Show(form);
+  EXPECT_EQ(form->FXSlider1->Position(), 400000);
+  form->FXSlider1->SetPosition(600000);
+  EXPECT_NEAR(Audio->Volume, 0.6f, 1e-4);
+  form->FXButton1->Click();
+  EXPECT_TRUE(Audio->Mute);
+  EXPECT_TRUE(form->FXButton1->StateEnabled());
+  auto* mute = Child<FXButton>(form->RowPanel(1), "VolumeMute_1");
+  mute->Click();
+  EXPECT_TRUE(Audio->Session(Audio->Sessions()[0]).Mute);
+  EXPECT_TRUE(mute->StateEnabled());
+  std::string hint;
+  form->ShortIntValue(form->FXSlider1, hint);
+  EXPECT_EQ(hint, "60");
+}
+
+TEST_F(MainFormTest, TheWindowMenuGainsItsTwoCommandsAndASeparator) {
+  TForm1* form = Open();
+  TSystemMenu* menu = form->SystemMenu();
+  ASSERT_TRUE(menu);
+  ASSERT_GE(menu->ItemCount(), 9);
+  EXPECT_EQ(menu->Item(6).Command, CommandClassicMixer);
+  EXPECT_EQ(menu->Item(6).Text, "Open Classic Sound Mixer");
+  EXPECT_TRUE(menu->Item(6).CanChoose());
+  EXPECT_EQ(menu->Item(7).Command, CommandWebSite);
+  EXPECT_EQ(menu->Item(7).Text, "Visit Tavrik Software");
+  EXPECT_TRUE(menu->Item(8).IsSeparator());
+  EXPECT_FALSE(menu->Item(8).CanChoose()) << "the separator shares command 24 but cannot be chosen";
+}
+
+TEST_F(MainFormTest, TheStatusLineShowsAndClears) {
+  TForm1* form = Open();
+  Show(form);
+  ASSERT_TRUE(form->StatusText());
+  EXPECT_FALSE(form->StatusText()->Visible());
+  form->ShowStatus("The level of Music could not be read.");
+  EXPECT_TRUE(form->StatusText()->Visible());
+  EXPECT_EQ(form->StatusText()->Text(), "The level of Music could not be read.");
+  form->ClearStatus();
+  EXPECT_FALSE(form->StatusText()->Visible());
+}
+
+TEST_F(MainFormTest, TheAddressComesFromTheSettingsWhenItIsAnAddress) {
+  struct Row {
+    const char* Name;
+    const char* Stored;  // nullptr: no value
+    bool Taken;
+  } rows[] = {
+      {"no value: the default", nullptr, false},
+      {"a web address", "https://example.org/mixer", true},
+      {"a file address", "file:///usr/share/doc/mixer/index.html", true},
+      {"a plain path is not an address", "/usr/bin/xterm", false},
+      {"an option is not an address", "--help", false},
+      {"empty", "", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    SetRegistryStore(TRegistryStore::InMemory());
+    if (row.Stored) {
+      TRegistry registry;
+      ASSERT_TRUE(registry.OpenKey("Software\\Volume Mixer", true));
+      registry.WriteString("WebSite", row.Stored);
+    }
+    EXPECT_EQ(TForm1::WebSiteAddress(), row.Taken ? row.Stored : TForm1::DefaultWebSite);
+  }
+}
+
+}  // namespace
