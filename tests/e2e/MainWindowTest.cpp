@@ -1,0 +1,227 @@
+// The mixer in its window, as a user meets it: a private display with a
+// window manager and a private audio server with streams playing. The rows
+// show the streams; dragging a row's slider and clicking its mute button
+// change the stream on the server; changes made with pactl show at the next
+// tick; streams that start and end add and remove rows; releasing the
+// master slider plays the warning sound; a dark theme turns everything dark.
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "app/MainForm.h"
+#include "platform/core/Application.h"
+#include "platform/host/sdl/SdlHost.h"
+#include "platform/os/RegistryStore.h"
+#include "platform/os/pulse/PulseAudioBackend.h"
+#include "platform/ui/ApplicationUI.h"
+#include "support/AudioServer.h"
+#include "support/Display.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/controls/HintPopup.h"
+#include "toolkit/controls/Panel.h"
+#include "toolkit/controls/ScrollBox.h"
+#include "toolkit/controls/Slider.h"
+#include "toolkit/controls/TextBox.h"
+#include "toolkit/controls/TooltipClass.h"
+#include "toolkit/theme/ThemeManager.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class MainWindowOnDisplay : public TDisplayTest {
+ protected:
+  void SetUp() override {
+    if (std::string missing = TAudioServer::MissingTools(TAudioServerKind::PulseAudio); !missing.empty())
+      GTEST_SKIP() << missing;
+    TDisplayTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Server = std::make_unique<TAudioServer>(TAudioServerKind::PulseAudio);
+    ASSERT_TRUE(Server->Start());
+    SetAudioBackend(CreatePulseAudioBackend());
+    CoInitialize(nullptr);
+    PreviousStore = RegistryStore();
+    SetRegistryStore(TRegistryStore::InMemory());
+    SetHost(CreateSdlHost());
+    SetThemeManager(std::make_unique<FXThemeManager>());
+    ThemeManager().SetDarkThemeMode(FXDarkSetting::ForceLight);
+    UpdateHintWindowClass();
+    Started = true;
+  }
+  void TearDown() override {
+    if (Started) {
+      FreeApplicationForms();
+      SetThemeManager(nullptr);
+      SetHost(nullptr);
+      SetRegistryStore(PreviousStore);
+      CoUninitialize();
+      SetAudioBackend(nullptr);
+      Streams.clear();
+      Server.reset();
+    }
+    TDisplayTest::TearDown();
+  }
+
+  bool PumpUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout = 5s) {
+    return Application().ProcessUntil(Done, Timeout.count());
+  }
+  void Pump(std::chrono::milliseconds For) { PumpUntil([] { return false; }, For); }
+
+  void Play(const std::vector<std::string>& Clients) {
+    for (const auto& c : Clients) {
+      Streams.push_back(Server->PlayStream(c));
+      ASSERT_TRUE(Server->WaitStreams({Streams.back()}, 20s)) << c;
+    }
+  }
+  TForm1* Open() {
+    auto* form = NewForm<TForm1>(ApplicationComponent());
+    form->SetLeft(60);
+    form->SetTop(40);
+    form->Show();
+    std::optional<unsigned long> id;
+    PumpUntil([&] {
+      id = Display->FindWindow("Volume Mixer");
+      return id && Display->WindowViewable(*id);
+    });
+    if (!id) return nullptr;
+    PumpUntil([&] { return form->Active(); }, 2s);
+    Pump(300ms);
+    return form;
+  }
+  std::vector<std::string> Names(TForm1* Form) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= Form->MixerCount(); ++i) names.push_back(Form->Row(i)->NameText());
+    return names;
+  }
+  static FXSlider* SliderOf(TForm1* Form, int Row) {
+    return dynamic_cast<FXSlider*>(Form->RowPanel(Row)->FindComponent("VolumeSlider_" + std::to_string(Row)));
+  }
+  static FXButton* MuteOf(TForm1* Form, int Row) {
+    return dynamic_cast<FXButton*>(Form->RowPanel(Row)->FindComponent("VolumeMute_" + std::to_string(Row)));
+  }
+  static TPoint Centre(TControl* Control) {
+    return Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2});
+  }
+  static TPoint ThumbOf(FXSlider* Slider) {
+    const TRect& r = Slider->IconRect();
+    return Slider->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  }
+  bool EventSoundOfOurs() {
+    for (const TServerSinkInput& s : Server->SinkInputs())
+      if (s.Client == "Volume Mixer" && s.Role == "event") return true;
+    return false;
+  }
+
+  std::unique_ptr<TAudioServer> Server;
+  std::vector<TServerStream> Streams;
+  std::shared_ptr<TRegistryStore> PreviousStore;
+  bool Started = false;
+};
+
+TEST_F(MainWindowOnDisplay, RowsShowTheStreamsAndDriveThem) {
+  Play({"Music", "Video", "Game"});
+  TForm1* form = Open();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(PumpUntil([&] { return form->MixerCount() == 3; }));
+  EXPECT_EQ(Names(form), (std::vector<std::string>{"Music", "Video", "Game"}));
+  const TScreenshot shot = Display->Screenshot();
+  std::cout << "[ picture  ] three rows: " << shot.Path() << "\n";
+
+  // Dragging the first row's thumb to the left sets Music's volume, and
+  // the hint shows the level while the button is held. (The window shows
+  // the first row whole; the others are further down the list.)
+  FXSlider* music = SliderOf(form, 1);
+  const TPoint from = ThumbOf(music);
+  Display->MoveMouse(from.X, from.Y);
+  Pump(50ms);
+  Display->MouseDown();
+  for (int step = 1; step <= 6; ++step) {
+    Display->MoveMouse(from.X - step * 20, from.Y);
+    Pump(30ms);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return music->HintPopup()->IsVisible(); }, 2s));
+  EXPECT_EQ(music->HintPopup()->Text(), TMixer::ShortIntValue(music->Position()));
+  Display->MouseUp();
+  Pump(100ms);
+  const int percent = static_cast<int>((music->Position() + 5000) / 10000);
+  EXPECT_LT(percent, 90);
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] { return std::abs(Server->SinkInput("Music")->Percent() - percent) <= 1; }))
+      << "the server has " << Server->SinkInput("Music")->Percent() << " %, the slider " << percent << " %";
+  EXPECT_EQ(Server->SinkInput("Video")->Percent(), 100);
+  EXPECT_FALSE(EventSoundOfOurs()) << "a row's slider plays no sound";
+
+  // A click on the first row's mute button mutes Music.
+  const TPoint mute = Centre(MuteOf(form, 1));
+  Display->MoveMouse(mute.X, mute.Y);
+  Pump(50ms);
+  Display->Click();
+  EXPECT_TRUE(PumpUntil([&] { return Server->SinkInput("Music")->Mute; }, 3s));
+  EXPECT_TRUE(PumpUntil([&] { return MuteOf(form, 1)->StateEnabled(); }, 2s));
+
+  // Changes made elsewhere show at the next tick.
+  Server->Pactl({"set-sink-input-volume", std::to_string(Server->SinkInput("Game")->Index), "30%"});
+  EXPECT_TRUE(PumpUntil([&] { return std::abs(SliderOf(form, 3)->Position() - 300000) < 20; }, 2s));
+  Server->Pactl({"set-sink-input-mute", std::to_string(Server->SinkInput("Music")->Index), "0"});
+  EXPECT_TRUE(PumpUntil([&] { return !MuteOf(form, 1)->StateEnabled(); }, 2s));
+
+  // A fourth stream adds a row below the third; a stream that ends takes
+  // the last row away.
+  Play({"Chat"});
+  ASSERT_TRUE(PumpUntil([&] { return form->MixerCount() == 4; }, 3s));
+  EXPECT_GT(form->RowPanel(4)->Top(), form->RowPanel(3)->Top());
+  Server->StopStream(Streams.back());
+  EXPECT_TRUE(PumpUntil([&] { return form->MixerCount() == 3; }, 3s));
+  EXPECT_EQ(Names(form), (std::vector<std::string>{"Music", "Video", "Game"}));
+}
+
+TEST_F(MainWindowOnDisplay, ReleasingTheMasterSliderPlaysTheWarningSound) {
+  TForm1* form = Open();
+  ASSERT_TRUE(form);
+  const TPoint thumb = ThumbOf(form->FXSlider1);
+  Display->MoveMouse(thumb.X - 40, thumb.Y);
+  Pump(50ms);
+  Display->Click();
+  EXPECT_TRUE(TAudioServer::WaitUntil([&] {
+    Application().ProcessMessages();
+    return EventSoundOfOurs();
+  })) << Server->StreamReport();
+}
+
+TEST_F(MainWindowOnDisplay, TheWindowKeepsItsMinimumSizeAndWidensItsSliders) {
+  Play({"Music"});
+  TForm1* form = Open();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(PumpUntil([&] { return form->MixerCount() == 1; }));
+  const int slider = SliderOf(form, 1)->Width();
+  const int master = form->FXSlider1->Width();
+  form->SetBounds(form->Left(), form->Top(), form->Width() + 100, form->Height());
+  Pump(200ms);
+  EXPECT_EQ(SliderOf(form, 1)->Width(), slider + 100);
+  EXPECT_EQ(form->FXSlider1->Width(), master + 100);
+  form->SetBounds(form->Left(), form->Top(), 100, 100);
+  Pump(200ms);
+  EXPECT_GE(form->Width(), 300);
+  EXPECT_GE(form->Height(), 400);
+}
+
+TEST_F(MainWindowOnDisplay, ADarkThemeTurnsTheWindowAndItsRowsDark) {
+  Play({"Music"});
+  TForm1* form = Open();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(PumpUntil([&] { return form->MixerCount() == 1; }));
+  ThemeManager().SetDarkThemeMode(FXDarkSetting::ForceDark);
+  Pump(600ms);  // the theme's fade
+  const TScreenshot shot = Display->Screenshot();
+  std::cout << "[ picture  ] dark: " << shot.Path() << "\n";
+  auto dark = [&](TPoint P) {
+    const TRgba p = shot.Pixel(P.X, P.Y);
+    return p.R < 70 && p.G < 70 && p.B < 70;
+  };
+  EXPECT_TRUE(dark(form->ClientToScreen({4, 60}))) << "the window's background";
+  EXPECT_TRUE(dark(form->ClientToScreen({form->ClientWidth() - 60, 8}))) << "the title bar";
+  EXPECT_TRUE(dark(form->RowPanel(1)->ClientToScreen({form->RowPanel(1)->Width() - 30, 10}))) << "the row";
+  EXPECT_TRUE(dark(form->FXPanel5->ClientToScreen({form->FXPanel5->Width() - 10, 10}))) << "the output section";
+}
+
+}  // namespace
