@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "app/MainForm.h"
@@ -15,6 +18,8 @@
 #include "platform/os/RegistryStore.h"
 #include "platform/os/pulse/PulseAudioBackend.h"
 #include "platform/ui/ApplicationUI.h"
+#include "platform/ui/SystemMenu.h"
+#include "platform/ui/SystemMenuPopup.h"
 #include "support/AudioServer.h"
 #include "support/Display.h"
 #include "toolkit/controls/Button.h"
@@ -222,6 +227,64 @@ TEST_F(MainWindowOnDisplay, ADarkThemeTurnsTheWindowAndItsRowsDark) {
   EXPECT_TRUE(dark(form->ClientToScreen({form->ClientWidth() - 60, 8}))) << "the title bar";
   EXPECT_TRUE(dark(form->RowPanel(1)->ClientToScreen({form->RowPanel(1)->Width() - 30, 10}))) << "the row";
   EXPECT_TRUE(dark(form->FXPanel5->ClientToScreen({form->FXPanel5->Width() - 10, 10}))) << "the output section";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowOnDisplay, TheWindowMenuStartsTheClassicMixer) {
+  // A stand-in first on PATH records that it ran, and with what.
+  const std::string bin = Server->Directory() + "/bin";
+  const std::string record = Server->Directory() + "/classic-mixer-ran";
+  std::filesystem::create_directories(bin);
+  {
+    std::ofstream script(bin + "/pavucontrol");
+    script << "#!/bin/sh\necho \"ran $#\" > '" << record << "'\n";
+  }
+  std::filesystem::permissions(bin + "/pavucontrol", std::filesystem::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  const std::string previous = path ? path : "";
+  setenv("PATH", (bin + ":" + previous).c_str(), 1);
+  TForm1* form = Open();
+  ASSERT_TRUE(form);
+  // The menu opens with a right click on the title bar; its item 6 is the command.
+  const TPoint bar = form->ClientToScreen({60, form->GetTitlebarHeight() / 2});
+  Display->MoveMouse(bar.X, bar.Y);
+  Pump(50ms);
+  Display->Click(3);
+  ASSERT_TRUE(PumpUntil([&] { return form->SystemMenu()->IsOpen(); }, 2s));
+  // A click on "Open Classic Sound Mixer"; the separator below it, which
+  // carries the same command, does nothing when clicked.
+  TSystemMenuPopup* popup = form->SystemMenu()->PopupForm();
+  ASSERT_TRUE(popup);
+  ASSERT_EQ(popup->Items()[6].Text, "Open Classic Sound Mixer");
+  auto centreOf = [&](int Index) {
+    const TRect r = popup->ItemRect(Index);
+    return popup->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  };
+  const TPoint separator = centreOf(8);
+  Display->MoveMouse(separator.X, separator.Y);
+  Pump(50ms);
+  Display->Click();
+  Pump(300ms);
+  EXPECT_FALSE(std::filesystem::exists(record)) << "the separator started the classic mixer";
+  if (!form->SystemMenu()->IsOpen()) {
+    Display->MoveMouse(bar.X, bar.Y);
+    Pump(50ms);
+    Display->Click(3);
+    ASSERT_TRUE(PumpUntil([&] { return form->SystemMenu()->IsOpen(); }, 2s));
+  }
+  const TPoint item = centreOf(6);
+  Display->MoveMouse(item.X, item.Y);
+  Pump(50ms);
+  Display->Click();
+  EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(record); }, 5s));
+  std::ifstream ran(record);
+  std::string line;
+  std::getline(ran, line);
+  EXPECT_EQ(line, "ran 0") << "started with no arguments";
+  setenv("PATH", previous.c_str(), 1);
 }
 
 }  // namespace
