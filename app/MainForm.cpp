@@ -189,8 +189,10 @@ void TForm1::AddMixerRow() {
   panel->SetAlignWithMargins(true);
   panel->Margins()->SetMargins(10, 20, 10, 0);
 
+  // Each control takes its settings before its place on the panel: a
+  // buffered control renders itself at every change once it is on a
+  // shown form, and a row's controls would otherwise render a dozen times.
   auto* mute = new FXButton(panel);
-  mute->SetParent(panel);
   mute->SetName("VolumeMute_" + suffix);
   mute->SetTag(n);
   mute->SetBounds(10, 42, 40, 40);
@@ -200,36 +202,37 @@ void TForm1::AddMixerRow() {
   mute->Image()->Assign(FXButton1->Image());
   mute->StateImage()->Assign(FXButton1->StateImage());
   mute->SetStateDuration(FXButton1->StateDuration());
+  mute->SetParent(panel);
   mute->UpdateTheme(false);
   mute->OnClick = [this](TObject* Sender) { MuteChange(Sender); };
 
   auto* slider = new FXSlider(panel);
-  slider->SetParent(panel);
   slider->SetName("VolumeSlider_" + suffix);
   slider->SetTag(n);
   slider->SetAnchors({TAnchorKind::akLeft, TAnchorKind::akTop, TAnchorKind::akRight});
   slider->SetBounds(56, 42, 275, 40);
   slider->SetMax(VolumeScale);
   slider->SetSmallChange(20000);
+  slider->SetParent(panel);
   slider->UpdateTheme(false);
   slider->OnChange = [this](TObject* Sender) { VolumeChange(Sender); };
   slider->OnHint = [this](FXSlider* Sender, std::string& Hint) { ShortIntValue(Sender, Hint); };
 
   auto* icon = new FXIconView(panel);
-  icon->SetParent(panel);
   icon->SetName("VolumeIcon_" + suffix);
   icon->SetTag(n);
   icon->SetBounds(10, 6, 40, 30);
   icon->Image()->Assign(FXIconView1->Image());
+  icon->SetParent(panel);
   icon->UpdateTheme(false);
 
   auto* name = new FXTextBox(panel);
-  name->SetParent(panel);
   name->SetName("VolumeName_" + suffix);
   name->SetTag(n);
   name->SetText("Application name");
   name->SetAnchors({TAnchorKind::akLeft, TAnchorKind::akTop, TAnchorKind::akRight});
   name->SetBounds(56, 6, 291, 30);
+  name->SetParent(panel);
   name->UpdateTheme(false);
 }
 
