@@ -15,6 +15,7 @@
 #include "platform/os/RegistryStore.h"
 #include "platform/ui/ApplicationUI.h"
 #include "support/Display.h"
+#include "tests/e2e/ThemedDisplayTest.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/HintPopup.h"
 #include "toolkit/controls/ScrollBox.h"
@@ -28,34 +29,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class ControlsOnDisplay : public TDisplayTest {
+class ControlsOnDisplay : public ThemedDisplayTest {
  protected:
-  void SetUp() override {
-    TDisplayTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    PreviousStore = RegistryStore();
-    SetRegistryStore(TRegistryStore::InMemory());
-    SetHost(CreateSdlHost());
-    Started = true;
-  }
-  void TearDown() override {
-    if (Started) {
-      FreeApplicationForms();
-      SetThemeManager(nullptr);
-      SetHost(nullptr);
-      SetRegistryStore(PreviousStore);
-    }
-    TDisplayTest::TearDown();
-  }
-
-  bool PumpUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout = 5s) {
-    return Application().ProcessUntil(Done, Timeout.count());
-  }
-  void Pump(std::chrono::milliseconds For) { PumpUntil([] { return false; }, For); }
-
   // Opens the sample in the given theme and waits until it is on the screen.
   TControlsSampleForm* Open(bool Dark) {
-    SetThemeManager(std::make_unique<FXThemeManager>());
+    SetThemeManager(std::make_unique<FXThemeManager>());  // fresh for each window of a test
     ThemeManager().SetDarkThemeMode(Dark ? FXDarkSetting::ForceDark : FXDarkSetting::ForceLight);
     UpdateHintWindowClass();
     auto* form = NewForm<TControlsSampleForm>(ApplicationComponent());
@@ -80,10 +58,6 @@ class ControlsOnDisplay : public TDisplayTest {
     const TRect& icon = Slider->IconRect();
     return Slider->ClientToScreen({(icon.Left + icon.Right) / 2, (icon.Top + icon.Bottom) / 2});
   }
-  static bool Is(const TRgba& P, TColor C, int Tolerance = 3) {
-    return std::abs(P.R - GetRValue(C)) <= Tolerance && std::abs(P.G - GetGValue(C)) <= Tolerance &&
-           std::abs(P.B - GetBValue(C)) <= Tolerance;
-  }
   // How many pixels of Area differ between two pictures.
   static int Changed(const TScreenshot& A, const TScreenshot& B, const TRect& Area) {
     int n = 0;
@@ -94,9 +68,6 @@ class ControlsOnDisplay : public TDisplayTest {
       }
     return n;
   }
-
-  std::shared_ptr<TRegistryStore> PreviousStore;
-  bool Started = false;
 };
 
 TEST_F(ControlsOnDisplay, DraggingTheThumbMovesTheLevelAndShowsItAboveTheThumb) {

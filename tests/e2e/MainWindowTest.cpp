@@ -22,6 +22,7 @@
 #include "platform/ui/SystemMenuPopup.h"
 #include "support/AudioServer.h"
 #include "support/Display.h"
+#include "tests/e2e/ThemedDisplayTest.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/HintPopup.h"
 #include "toolkit/controls/Panel.h"
@@ -35,43 +36,32 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class MainWindowOnDisplay : public TDisplayTest {
+class MainWindowOnDisplay : public ThemedDisplayTest {
  protected:
   void SetUp() override {
     if (std::string missing = TAudioServer::MissingTools(TAudioServerKind::PulseAudio); !missing.empty())
       GTEST_SKIP() << missing;
-    TDisplayTest::SetUp();
+    ThemedDisplayTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     Server = std::make_unique<TAudioServer>(TAudioServerKind::PulseAudio);
     ASSERT_TRUE(Server->Start());
     SetAudioBackend(CreatePulseAudioBackend());
     CoInitialize(nullptr);
-    PreviousStore = RegistryStore();
-    SetRegistryStore(TRegistryStore::InMemory());
-    SetHost(CreateSdlHost());
-    SetThemeManager(std::make_unique<FXThemeManager>());
     ThemeManager().SetDarkThemeMode(FXDarkSetting::ForceLight);
     UpdateHintWindowClass();
-    Started = true;
+    AudioStarted = true;
   }
   void TearDown() override {
-    if (Started) {
+    if (AudioStarted) {
+      // The window goes before the audio service it talks to.
       FreeApplicationForms();
-      SetThemeManager(nullptr);
-      SetHost(nullptr);
-      SetRegistryStore(PreviousStore);
       CoUninitialize();
       SetAudioBackend(nullptr);
       Streams.clear();
       Server.reset();
     }
-    TDisplayTest::TearDown();
+    ThemedDisplayTest::TearDown();
   }
-
-  bool PumpUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout = 5s) {
-    return Application().ProcessUntil(Done, Timeout.count());
-  }
-  void Pump(std::chrono::milliseconds For) { PumpUntil([] { return false; }, For); }
 
   void Play(const std::vector<std::string>& Clients) {
     for (const auto& c : Clients) {
@@ -120,8 +110,7 @@ class MainWindowOnDisplay : public TDisplayTest {
 
   std::unique_ptr<TAudioServer> Server;
   std::vector<TServerStream> Streams;
-  std::shared_ptr<TRegistryStore> PreviousStore;
-  bool Started = false;
+  bool AudioStarted = false;
 };
 
 TEST_F(MainWindowOnDisplay, RowsShowTheStreamsAndDriveThem) {

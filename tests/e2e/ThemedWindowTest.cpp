@@ -13,6 +13,7 @@
 #include "platform/ui/ApplicationUI.h"
 #include "platform/ui/TitleBar.h"
 #include "support/Display.h"
+#include "tests/e2e/ThemedDisplayTest.h"
 #include "toolkit/theme/ThemeManager.h"
 #include "toolkit/window/Form.h"
 
@@ -20,38 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class ThemedWindowOnDisplay : public TDisplayTest {
- protected:
-  void SetUp() override {
-    TDisplayTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    PreviousStore = RegistryStore();
-    SetRegistryStore(TRegistryStore::InMemory());
-    SetHost(CreateSdlHost());
-    SetThemeManager(std::make_unique<FXThemeManager>());
-    Started = true;
-  }
-  void TearDown() override {
-    if (Started) {
-      FreeApplicationForms();
-      SetThemeManager(nullptr);
-      SetHost(nullptr);
-      SetRegistryStore(PreviousStore);
-    }
-    TDisplayTest::TearDown();
-  }
-
-  bool PumpUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout = 5s) {
-    return Application().ProcessUntil(Done, Timeout.count());
-  }
-  void Pump(std::chrono::milliseconds For) { PumpUntil([] { return false; }, For); }
-  static bool Is(const TRgba& P, TColor C) {
-    return std::abs(P.R - GetRValue(C)) <= 3 && std::abs(P.G - GetGValue(C)) <= 3 && std::abs(P.B - GetBValue(C)) <= 3;
-  }
-
-  std::shared_ptr<TRegistryStore> PreviousStore;
-  bool Started = false;
-};
+class ThemedWindowOnDisplay : public ThemedDisplayTest {};
 
 TEST_F(ThemedWindowOnDisplay, TheTitleBarHasTheWindowsBackgroundInLightAndThenInDark) {
   ThemeManager().SetDarkThemeMode(FXDarkSetting::ForceLight);
