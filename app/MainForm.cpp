@@ -54,6 +54,10 @@ TForm1::TForm1(TComponent* AOwner) : FXForm(AOwner, MainFormLayout()) {
   // most derived constructor has run (AfterConstruction).
   RegisterControlClasses();
   FMixer = std::make_unique<TMixer>(*this);
+  // A lost audio service is told once, in the status line, and the line
+  // goes when the service answers again; the window stays open meanwhile.
+  FMixer->OnAudioLost = [this](const std::string& Message) { ShowStatus("No audio service: " + Message); };
+  FMixer->OnAudioRestored = [this](TObject*) { ClearStatus(); };
 }
 
 TForm1::~TForm1() {

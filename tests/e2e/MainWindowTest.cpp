@@ -277,3 +277,30 @@ TEST_F(MainWindowOnDisplay, TheWindowMenuStartsTheClassicMixer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowOnDisplay, AServerRestartLeavesTheWindowOpenAndTheRowsComeBack) {
+  Play({"Music"});
+  TForm1* form = Open();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(PumpUntil([&] { return form->MixerCount() == 1; }));
+  Server->Stop();
+  Streams.clear();
+  // Told once in the window, which stays open.
+  ASSERT_TRUE(PumpUntil([&] { return form->StatusText()->Visible(); }, 3s));
+  EXPECT_NE(form->StatusText()->Text().find("No audio service"), std::string::npos) << form->StatusText()->Text();
+  const std::optional<unsigned long> id = Display->FindWindow("Volume Mixer");
+  ASSERT_TRUE(id);
+  Pump(1200ms);
+  EXPECT_TRUE(Display->WindowViewable(*id));
+  ASSERT_TRUE(Server->Start());
+  Play({"Radio", "Podcast"});
+  // Within two ticks of 500 ms once the server answers (and the backend's
+  // pause between connection attempts).
+  EXPECT_TRUE(PumpUntil([&] { return Names(form) == std::vector<std::string>{"Radio", "Podcast"}; }, 1500ms))
+      << form->MixerCount() << " rows";
+  EXPECT_FALSE(form->StatusText()->Visible());
+}
+
+}  // namespace
