@@ -53,6 +53,15 @@ std::string OutputOrFailure(const std::vector<std::string>& Args, const TToolRun
 std::string ReadFile(const std::string& Path);
 std::string Trim(const std::string& Text);
 
+// Reads what a child writes to Fd until a line ends, the child closes it or
+// Timeout passes (the address or number a server tells on start).
+std::string ReadLineFrom(int Fd, std::chrono::milliseconds Timeout);
+
+// The configuration of a private session bus listening on Socket: any of
+// its clients may own any name and talk to any other, and there are no
+// service folders, so nothing is started on demand.
+std::string PrivateBusConfiguration(const std::string& Socket);
+
 // Polls Predicate every few milliseconds until it holds or Timeout passed
 // (what a started child does shows up only by looking).
 bool PollUntil(const std::function<bool()>& Predicate, std::chrono::milliseconds Timeout);

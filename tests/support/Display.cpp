@@ -1,7 +1,6 @@
 #include "tests/support/Display.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,23 +27,6 @@ constexpr auto ManagerStartTimeout = 10s;
 constexpr auto ToolTimeout = 10s;
 // The descriptor on which the server tells the display number it chose.
 constexpr int DisplayFd = 3;
-
-// Reads what a child writes to Fd until a line ends, the child closes it or
-// Timeout passes.
-std::string ReadLine(int Fd, std::chrono::milliseconds Timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + Timeout;
-  std::string line;
-  char c;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd p{Fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0) return line;
-    const ssize_t n = read(Fd, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || c == '\n') return line;
-    line += c;
-  }
-}
 
 // A title as a whole-line regular expression for xdotool's search.
 std::string ExactPattern(const std::string& Title) {
@@ -150,7 +132,7 @@ bool TDisplay::StartServer() {
     return false;
   }
   StopAtExit(FServerPid);
-  const std::string number = Trim(ReadLine(pipeFds[0], ServerStartTimeout));
+  const std::string number = Trim(ReadLineFrom(pipeFds[0], ServerStartTimeout));
   close(pipeFds[0]);
   if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
     ADD_FAILURE() << "Xvfb did not report a display within " << ServerStartTimeout.count() << " s:\n"

@@ -1,7 +1,6 @@
 #include "tests/support/PipeWireServer.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,25 +19,6 @@ using namespace std::chrono_literals;
 constexpr auto StartTimeout = 10s;
 // The descriptor on which the bus daemon tells its address.
 constexpr int AddressFd = 3;
-
-// A bus that only the server's processes use; nothing on it is started on
-// demand, so the session manager finds no desktop services and uses none.
-std::string BusConfiguration(const std::string& Socket) {
-  return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-         "<busconfig>\n"
-         "  <type>session</type>\n"
-         "  <listen>unix:path=" +
-         Socket +
-         "</listen>\n"
-         "  <auth>EXTERNAL</auth>\n"
-         "  <policy context=\"default\">\n"
-         "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-         "    <allow eavesdrop=\"true\"/>\n"
-         "    <allow own=\"*\"/>\n"
-         "  </policy>\n"
-         "</busconfig>\n";
-}
 
 // The graph server: drivers for the clock, the null output the tests
 // expect, and the modules the session manager and the pulse server rely on.
@@ -119,24 +99,6 @@ std::string Tail(const std::string& Path) {
   return log.size() > 1500 ? log.substr(log.size() - 1500) : log;
 }
 
-// Reads what a child writes to Fd until a line ends, the child closes it or
-// Timeout passes.
-std::string ReadLineFrom(int Fd, std::chrono::milliseconds Timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + Timeout;
-  std::string line;
-  char c;
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd p{Fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0) return line;
-    const ssize_t n = read(Fd, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || c == '\n') return line;
-    line += c;
-  }
-}
-
 }  // namespace
 
 std::string TPipeWireServer::MissingTools() {
@@ -176,7 +138,7 @@ std::vector<std::string> TPipeWireServer::Environment() const {
 
 bool TPipeWireServer::StartBus(std::string& Failure) {
   const std::string config = FDirectory + "/bus.conf";
-  Write(config, BusConfiguration(FDirectory + "/bus"));
+  Write(config, PrivateBusConfiguration(FDirectory + "/bus"));
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) {
     Failure = std::string("cannot create a pipe: ") + std::strerror(errno);

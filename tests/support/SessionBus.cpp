@@ -1,7 +1,6 @@
 #include "tests/support/SessionBus.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,44 +27,6 @@ constexpr auto ServiceStartTimeout = 15s;
 constexpr auto ToolTimeout = 10s;
 // The descriptor on which the bus daemon tells its address.
 constexpr int AddressFd = 3;
-
-// Reads what a child writes to Fd until a line ends, the child closes it or
-// Timeout passes.
-std::string ReadLineFrom(int Fd, std::chrono::milliseconds Timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + Timeout;
-  std::string line;
-  char c;
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd p{Fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0) return line;
-    const ssize_t n = read(Fd, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || c == '\n') return line;
-    line += c;
-  }
-}
-
-// A bus that only this test's processes use: any of them may own any name
-// and talk to any other. There are no service folders, so nothing is
-// started on demand and a missing service stays missing.
-std::string BusConfiguration(const std::string& Socket) {
-  return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-         "<busconfig>\n"
-         "  <type>session</type>\n"
-         "  <listen>unix:path=" +
-         Socket +
-         "</listen>\n"
-         "  <auth>EXTERNAL</auth>\n"
-         "  <policy context=\"default\">\n"
-         "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-         "    <allow eavesdrop=\"true\"/>\n"
-         "    <allow own=\"*\"/>\n"
-         "  </policy>\n"
-         "</busconfig>\n";
-}
 
 }  // namespace
 
@@ -140,7 +101,7 @@ bool TSessionBus::Start() {
   if (FDirectory.empty()) return false;
   if (FBusPid > 0) return true;
   const std::string config = FDirectory + "/bus.conf";
-  std::ofstream(config) << BusConfiguration(FDirectory + "/bus");
+  std::ofstream(config) << PrivateBusConfiguration(FDirectory + "/bus");
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "cannot create a pipe: " << std::strerror(errno);
