@@ -229,7 +229,10 @@ TEST_F(MainWindowOnDisplay, TheWindowMenuStartsTheClassicMixer) {
   std::filesystem::create_directories(bin);
   {
     std::ofstream script(bin + "/pavucontrol");
-    script << "#!/bin/sh\necho \"ran $#\" > '" << record << "'\n";
+    // Written aside and renamed, so that the record appears whole: the test
+    // reads it as soon as it exists.
+    script << "#!/bin/sh\necho \"ran $#\" > '" << record << ".new' && mv '" << record << ".new' '" << record
+           << "'\n";
   }
   std::filesystem::permissions(bin + "/pavucontrol", std::filesystem::perms::owner_all);
   const char* path = std::getenv("PATH");
