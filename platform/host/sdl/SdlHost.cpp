@@ -753,6 +753,7 @@ TSdlHost::TSdlHost() {
   // between is not missed.
   if (SdlX11WatchResources(FWakeWindow)) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   ReadResources();
+  SdlX11SurviveVanishedWindows();
 }
 
 TSdlHost::~TSdlHost() {

@@ -223,3 +223,17 @@ void TSdlX11Waiter::Wake() {
   }
 #endif
 }
+
+namespace {
+XErrorHandler PreviousErrorHandler = nullptr;
+
+int IgnoreVanishedWindows(Display* Connection, XErrorEvent* Error) {
+  if (Error->error_code == BadWindow || Error->error_code == BadDrawable) return 0;
+  return PreviousErrorHandler ? PreviousErrorHandler(Connection, Error) : 0;
+}
+}  // namespace
+
+void SdlX11SurviveVanishedWindows() {
+  XErrorHandler previous = XSetErrorHandler(IgnoreVanishedWindows);
+  if (previous != IgnoreVanishedWindows) PreviousErrorHandler = previous;
+}

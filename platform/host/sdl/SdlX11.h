@@ -38,6 +38,13 @@ bool SdlX11HasAlphaVisual(SDL_Window* Window);
 // the window system is not X11.
 bool SdlX11WatchResources(SDL_Window* Window);
 
+// Makes errors about a window or drawable that no longer exists harmless.
+// Requests about windows race with the window manager and other programs
+// destroying theirs (SDL translates coordinates against the frame a window
+// manager may just have dropped); Xlib's default answer to such an error is
+// to end the program. Other errors go to the handler in place before.
+void SdlX11SurviveVanishedWindows();
+
 // Whether Message, an event of the window system that SDL passed on, says
 // that the display's resource database changed.
 bool SdlX11ResourcesChanged(const SDL_SysWMmsg* Message);
