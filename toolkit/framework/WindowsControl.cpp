@@ -127,6 +127,15 @@ void FXWindowsControl::RenderBuffer() {
   // rendering (a colour set by the control's own drawing, say) only marks
   // the control: the render in progress draws it.
   if (!FBufferedComponent || !Parent() || FRendering || HasState(TComponentStateFlag::csDestroying)) return;
+  // While a stored form is read, every property read would render the
+  // whole control again (a button fits its glyph anew for each size it
+  // passes through). The control renders once its values are complete:
+  // when it is loaded, or at the latest when it is first painted.
+  if (HasState(TComponentStateFlag::csLoading)) {
+    FRenderDeferred = true;
+    return;
+  }
+  FRenderDeferred = false;
   ResizeBuffer();
   ClearBuffer();
   // A drawing that fails must not leave the control unable to render again.
@@ -198,6 +207,11 @@ void FXWindowsControl::InvalidateControlsAbove() {
 }
 
 void FXWindowsControl::Paint() {
+  TGuard guard(this);
+  if (FRenderDeferred) {
+    RenderBuffer();
+    if (guard.Gone()) return;
+  }
   FXCustomControl::Paint();
   TCanvas& canvas = Canvas();
   if (FBufferedComponent) {
@@ -219,7 +233,6 @@ void FXWindowsControl::Paint() {
   // only rendered again, not marked: the pass painting this control paints
   // them too where they overlap it, and marking them would make this one
   // (which lies in their area) paint again, and so on for ever.
-  TGuard guard(this);
   if (!HasState(TComponentStateFlag::csReading))
     for (auto& ref : ControlsAbove()) {
       if (FXWindowsControl* control = ref.Get()) control->RenderBuffer();

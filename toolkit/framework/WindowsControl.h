@@ -148,4 +148,7 @@ class FXWindowsControl : public FXCustomControl {
   FXFocusFlags FFocusFlags;
   // Set while PaintBuffer runs.
   bool FRendering = false;
+  // A render was asked for while loading; the first paint does it unless
+  // an invalidation after loading did.
+  bool FRenderDeferred = false;
 };

@@ -194,6 +194,44 @@ TEST_F(BaseControls, AControlIsRenderedWhenInvalidatedAndOnlyWithAParent) {
   EXPECT_TRUE(Near(PixelAt(21, 21), Ink));
 }
 
+TEST_F(BaseControls, AControlBeingLoadedRendersOnceItsValuesAreComplete) {
+  struct Row {
+    const char* Name;
+    bool Loading;
+    bool InvalidatedAfterLoading;
+    int RendersWhileSetting;  // after three changes
+    int RendersByTheNextPaint;
+  };
+  const Row rows[] = {
+      {"not loading: each change renders at once", false, false, 3, 0},
+      {"while loading: nothing until the next paint, which renders once", true, false, 0, 1},
+      {"loaded and invalidated: rendered then, not again by the paint", true, true, 0, 0},
+  };
+  for (const Row& row : rows) {
+    Forms.clear();
+    Form = MakeForm(200, 120);
+    Show();
+    auto* probe = new TWindowedProbe(Form, {20, 20, 80, 80});
+    if (row.Loading) probe->IncludeState(TComponentStateFlag::csLoading);
+    const int before = probe->Renders;
+    probe->SetBounds(20, 20, 70, 70);
+    probe->SetOpacity(200);
+    probe->SetOpacity(255);
+    EXPECT_EQ(probe->Renders - before, row.RendersWhileSetting) << row.Name;
+    if (row.Loading) probe->Loaded();
+    if (row.InvalidatedAfterLoading) {
+      probe->Invalidate();
+      EXPECT_EQ(probe->Renders - before, 1) << row.Name;
+    }
+    const int beforePaint = probe->Renders;
+    Form->Invalidate();  // a repaint of the window, which renders nothing itself
+    Application().ProcessMessages();
+    EXPECT_EQ(probe->Renders - beforePaint, row.RendersByTheNextPaint) << row.Name;
+    EXPECT_TRUE(Near(PixelAt(40, 40), Paper)) << row.Name << ": the window shows the rendered control";
+    EXPECT_EQ(probe->BufferBitmap().Width(), 70) << row.Name << ": rendered at its final size";
+  }
+}
+
 TEST_F(BaseControls, APartOfAControlIsRenderedAndOnlyThatPartComposed) {
   auto* probe = new TWindowedProbe(Form, {20, 20, 180, 100});
   Show();
