@@ -1,5 +1,13 @@
 #include "toolkit/drawing/TextDrawing.h"
 
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+
 #include "platform/core/Math.h"
 #include "platform/graphics/Canvas.h"
 
@@ -118,18 +126,89 @@ int TextLineHeight(TCanvas& Canvas, const std::string& Text) {
   return h != 0 ? h : Canvas.TextHeight("|");
 }
 
+namespace {
+// What decides a fitted height: the font's family and style, the text and
+// the box. The search behind it measures the text at a dozen or more
+// heights, and each new height costs the text layer a font lookup of its
+// own, so rows that draw the same glyph in boxes of the same size fit it once.
+struct TFitKey {
+  std::string Name;
+  uint64_t Style;
+  std::string Text;
+  int MaxWidth;
+  int MaxHeight;
+  auto operator<=>(const TFitKey&) const = default;
+};
+
+class TFitCache {
+ public:
+  std::optional<int> Find(const TFitKey& Key) {
+    std::lock_guard lock(FLock);
+    auto it = FHeights.find(Key);
+    if (it == FHeights.end()) return std::nullopt;
+    return it->second;
+  }
+  void Add(TFitKey Key, int Height) {
+    std::lock_guard lock(FLock);
+    // A bound, not an eviction policy: a program fits a handful of glyphs
+    // into a handful of box sizes.
+    if (FHeights.size() >= kMaxEntries) FHeights.clear();
+    FHeights.emplace(std::move(Key), Height);
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 256;
+  std::mutex FLock;
+  std::map<TFitKey, int> FHeights;
+};
+
+TFitCache& FitCache() {
+  static TFitCache cache;
+  return cache;
+}
+}  // namespace
+
 int FitFontHeight(TCanvas& Canvas, const std::string& Text, int MaxWidth, int MaxHeight) {
   if (Text.empty()) return 0;
   TFont& font = Canvas.Font();
-  font.SetHeight(-10);
-  TSize size;
-  do {
-    font.SetHeight(font.Height() - 1);
-    size = Canvas.TextExtent(Text);
-  } while (size.cx < MaxWidth && size.cy < MaxHeight);
-  do {
-    font.SetHeight(font.Height() + 1);
-    size = Canvas.TextExtent(Text);
-  } while (!((size.cx <= MaxWidth && size.cy <= MaxHeight) || font.Height() == 1));
+  TFitKey key{font.Name(), font.Style().Bits(), Text, MaxWidth, MaxHeight};
+  if (std::optional<int> known = FitCache().Find(key)) {
+    font.SetHeight(*known);
+    return *known;
+  }
+  // The answer is one below the first character height from 11 up at which
+  // the text no longer has room. Rather than measure every height from 11
+  // up, one measurement predicts that height (the extent grows in step with
+  // the height) and one or two more confirm it.
+  auto extentAt = [&](int CharHeight) {
+    font.SetHeight(-CharHeight);
+    return Canvas.TextExtent(Text);
+  };
+  auto roomy = [&](TSize Size) { return Size.cx < MaxWidth && Size.cy < MaxHeight; };
+  const TSize base = extentAt(11);
+  int tight = 11;
+  if (roomy(base)) {
+    const double scale = std::min(static_cast<double>(MaxWidth) / std::max(base.cx, 1),
+                                  static_cast<double>(MaxHeight) / std::max(base.cy, 1));
+    tight = std::max(12, static_cast<int>(std::floor(11 * scale)));
+    if (roomy(extentAt(tight))) {
+      do ++tight;
+      while (roomy(extentAt(tight)));
+    } else {
+      while (tight - 1 > 11 && !roomy(extentAt(tight - 1))) --tight;
+    }
+  }
+  if (tight > 11) {
+    font.SetHeight(-(tight - 1));
+  } else {
+    // No room even at 11: smaller heights down to a cell height of 1, one
+    // by one, until the text fits.
+    TSize size;
+    do {
+      font.SetHeight(font.Height() + 1);
+      size = Canvas.TextExtent(Text);
+    } while (!((size.cx <= MaxWidth && size.cy <= MaxHeight) || font.Height() == 1));
+  }
+  FitCache().Add(std::move(key), font.Height());
   return font.Height();
 }

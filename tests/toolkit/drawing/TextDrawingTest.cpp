@@ -161,3 +161,69 @@ TEST_F(TextDrawingTest, FitFontHeightFindsTheLargestGlyphThatFits) {
   EXPECT_EQ(Canvas().Font().Height(), -20) << "an empty text leaves the font alone";
   EXPECT_EQ(FitFontHeight(Canvas(), glyph, 0, 30), 1);
 }
+
+// The height the fit is defined by: every height from 11 up, one by one,
+// until the text no longer has room, then down until it fits.
+int FitOneByOne(TCanvas& Canvas, const std::string& Text, int MaxWidth, int MaxHeight) {
+  TFont& font = Canvas.Font();
+  font.SetHeight(-10);
+  TSize size;
+  do {
+    font.SetHeight(font.Height() - 1);
+    size = Canvas.TextExtent(Text);
+  } while (size.cx < MaxWidth && size.cy < MaxHeight);
+  do {
+    font.SetHeight(font.Height() + 1);
+    size = Canvas.TextExtent(Text);
+  } while (!((size.cx <= MaxWidth && size.cy <= MaxHeight) || font.Height() == 1));
+  return font.Height();
+}
+
+TEST_F(TextDrawingTest, FitFontHeightAgreesWithTheOneByOneSearch) {
+  struct Row {
+    const char* Name;
+    const char* Font;
+    std::string Text;
+    int MaxWidth, MaxHeight;
+  };
+  const std::string glyph = "\xEE\x85\x9D";
+  const Row rows[] = {
+      {"a row's icon box", "Segoe Fluent Icons", glyph, 26, 26},
+      {"a large box", "Segoe Fluent Icons", glyph, 200, 200},
+      {"a wide, low box: the height decides", "Segoe Fluent Icons", glyph, 300, 18},
+      {"a tall, narrow box: the width decides", "Segoe Fluent Icons", glyph, 18, 300},
+      {"no room even at 11: smaller heights", "Segoe Fluent Icons", glyph, 9, 9},
+      {"no width at all", "Segoe Fluent Icons", glyph, 0, 30},
+      {"text in the interface font", "Segoe UI", "Volume", 80, 40},
+      {"a box just above the start height", "Segoe UI", "Ag", 200, 16},
+  };
+  for (const Row& row : rows) {
+    SetUp();  // a fresh canvas per row
+    Canvas().Font().SetName(row.Font);
+    const int expected = FitOneByOne(Canvas(), row.Text, row.MaxWidth, row.MaxHeight);
+    Canvas().Font().SetHeight(-40);
+    EXPECT_EQ(FitFontHeight(Canvas(), row.Text, row.MaxWidth, row.MaxHeight), expected) << row.Name;
+    EXPECT_EQ(Canvas().Font().Height(), expected) << row.Name;
+    // Asked again, with the font left at another height meanwhile, it
+    // gives the same answer and sets the font to it.
+    Canvas().Font().SetHeight(-40);
+    EXPECT_EQ(FitFontHeight(Canvas(), row.Text, row.MaxWidth, row.MaxHeight), expected) << row.Name << ", again";
+    EXPECT_EQ(Canvas().Font().Height(), expected) << row.Name << ", again";
+  }
+}
+
+TEST_F(TextDrawingTest, FitFontHeightTellsFontsApart) {
+  // The same text in the same box fits at different heights in fonts of
+  // different widths: a remembered answer belongs to its font.
+  const std::string text = "WWWW";
+  Canvas().Font().SetName("Segoe UI");
+  const int sans = FitFontHeight(Canvas(), text, 120, 100);
+  Canvas().Font().SetName("monospace");
+  const int expected = FitOneByOne(Canvas(), text, 120, 100);
+  EXPECT_EQ(FitFontHeight(Canvas(), text, 120, 100), expected);
+  Canvas().Font().SetName("Segoe UI");
+  Canvas().Font().SetStyle({TFontStyle::fsBold});
+  const int boldExpected = FitOneByOne(Canvas(), text, 120, 100);
+  EXPECT_EQ(FitFontHeight(Canvas(), text, 120, 100), boldExpected);
+  EXPECT_NE(sans, expected) << "the two fonts should differ for this test to tell anything";
+}
