@@ -3,7 +3,8 @@
 // show the streams; dragging a row's slider and clicking its mute button
 // change the stream on the server; changes made with pactl show at the next
 // tick; streams that start and end add and remove rows; releasing the
-// master slider plays the warning sound; a dark theme turns everything dark.
+// master slider plays the warning sound; a dark theme, forced or the
+// desktop's own switch, turns everything dark.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "platform/ui/SystemMenuPopup.h"
 #include "support/AudioServer.h"
 #include "support/Display.h"
+#include "support/SessionBus.h"
 #include "tests/e2e/ThemedDisplayTest.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/HintPopup.h"
@@ -101,6 +103,25 @@ class MainWindowOnDisplay : public ThemedDisplayTest {
   static TPoint ThumbOf(FXSlider* Slider) {
     const TRect& r = Slider->IconRect();
     return Slider->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  }
+  // Whether the window on a screenshot is dark where a user looks: its
+  // background, its title bar, the output section and every row.
+  void ExpectDark(TForm1* Form, const TScreenshot& Shot, bool Dark) {
+    auto dark = [&](TPoint P) {
+      const TRgba p = Shot.Pixel(P.X, P.Y);
+      return Dark ? p.R < 70 && p.G < 70 && p.B < 70 : p.R > 180 && p.G > 180 && p.B > 180;
+    };
+    const char* look = Dark ? "dark" : "light";
+    EXPECT_TRUE(dark(Form->ClientToScreen({4, 60}))) << "the window's background is not " << look << ": " << Shot.Path();
+    EXPECT_TRUE(dark(Form->ClientToScreen({Form->ClientWidth() - 60, 8}))) << "the title bar is not " << look;
+    EXPECT_TRUE(dark(Form->FXPanel5->ClientToScreen({Form->FXPanel5->Width() - 10, 10})))
+        << "the output section is not " << look;
+    const int listBottom = Form->FXScrollBox1->ClientToScreen({0, Form->FXScrollBox1->ClientHeight()}).Y;
+    for (int row = 1; row <= Form->MixerCount(); ++row) {
+      const TPoint at = Form->RowPanel(row)->ClientToScreen({Form->RowPanel(row)->Width() - 30, 10});
+      ASSERT_LT(at.Y, listBottom) << "row " << row << " is scrolled out of sight; make the window taller";
+      EXPECT_TRUE(dark(at)) << "row " << row << " is not " << look;
+    }
   }
   bool EventSoundOfOurs() {
     for (const TServerSinkInput& s : Server->SinkInputs())
@@ -208,14 +229,58 @@ TEST_F(MainWindowOnDisplay, ADarkThemeTurnsTheWindowAndItsRowsDark) {
   Pump(600ms);  // the theme's fade
   const TScreenshot shot = Display->Screenshot();
   std::cout << "[ picture  ] dark: " << shot.Path() << "\n";
-  auto dark = [&](TPoint P) {
-    const TRgba p = shot.Pixel(P.X, P.Y);
-    return p.R < 70 && p.G < 70 && p.B < 70;
-  };
-  EXPECT_TRUE(dark(form->ClientToScreen({4, 60}))) << "the window's background";
-  EXPECT_TRUE(dark(form->ClientToScreen({form->ClientWidth() - 60, 8}))) << "the title bar";
-  EXPECT_TRUE(dark(form->RowPanel(1)->ClientToScreen({form->RowPanel(1)->Width() - 30, 10}))) << "the row";
-  EXPECT_TRUE(dark(form->FXPanel5->ClientToScreen({form->FXPanel5->Width() - 10, 10}))) << "the output section";
+  ExpectDark(form, shot, true);
+}
+
+// The desktop's own switch: its settings service on a private bus, the
+// colour scheme changed with gsettings as the desktop's settings panel does,
+// and the mixer following it as the program starts it (the settings bridge
+// of InitializeTheme, the theme left to follow the desktop).
+class MainWindowFollowingTheDesktop : public MainWindowOnDisplay {
+ protected:
+  void SetUp() override {
+    if (std::string missing = TSessionBus::MissingTools(true); !missing.empty()) GTEST_SKIP() << missing;
+    // The services come first: the settings bridge finds the bus when it starts.
+    Bus = std::make_unique<TSessionBus>();
+    ASSERT_TRUE(Bus->Start());
+    Bus->SetColorScheme("default");
+    ASSERT_TRUE(Bus->StartPortal());
+    MainWindowOnDisplay::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    InitializeTheme();
+    ThemeManager().SetDarkThemeMode(FXDarkSetting::Auto);
+  }
+  void TearDown() override {
+    // The window and the bridge go while the host is there.
+    FreeApplicationForms();
+    FinalizeTheme();
+    MainWindowOnDisplay::TearDown();
+    Bus.reset();
+  }
+
+  std::unique_ptr<TSessionBus> Bus;
+};
+
+TEST_F(MainWindowFollowingTheDesktop, SwitchingTheDesktopToDarkTurnsTheWindowAndAllRowsDark) {
+  Play({"Music", "Radio", "Podcast"});
+  TForm1* form = Open();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(PumpUntil([&] { return form->MixerCount() == 3; }));
+  form->SetHeight(560);  // every row in sight
+  Pump(300ms);
+  ExpectDark(form, Display->Screenshot(), false);
+
+  Bus->SetColorScheme("prefer-dark");
+  ASSERT_TRUE(PumpUntil([] { return ThemeManager().DarkTheme(); }, 3s)) << "the desktop's switch never arrived";
+  Pump(600ms);  // the theme's fade
+  const TScreenshot shot = Display->Screenshot();
+  std::cout << "[ picture  ] the desktop switched to dark: " << shot.Path() << "\n";
+  ExpectDark(form, shot, true);
+
+  Bus->SetColorScheme("default");
+  ASSERT_TRUE(PumpUntil([] { return !ThemeManager().DarkTheme(); }, 3s)) << "the switch back never arrived";
+  Pump(600ms);
+  ExpectDark(form, Display->Screenshot(), false);
 }
 
 }  // namespace
