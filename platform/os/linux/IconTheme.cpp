@@ -215,8 +215,15 @@ std::string FindInFolder(const std::vector<std::string>& Bases, const std::strin
 // A folder whose sizes include Size wins; otherwise the nearest size, and of
 // two equally near the larger, because shrinking an image looks better than
 // showing it too small. Ties keep the theme's own folder order.
-std::string FindInTheme(const std::vector<std::string>& Bases, const std::string& Name, const TTheme& Theme,
+std::string FindInTheme(const std::vector<std::string>& AllBases, const std::string& Name, const TTheme& Theme,
                         const std::string& Icon, int Size) {
+  // A theme is usually installed under one base folder of several; asking
+  // each of the others for every file of every size folder would cost
+  // thousands of failed look-ups per icon.
+  std::vector<std::string> Bases;
+  for (const std::string& base : AllBases)
+    if (FileStampOf(base + "/" + Name).Folder) Bases.push_back(base);
+  if (Bases.empty()) return {};
   std::vector<const TThemeFolder*> folders;
   for (const TThemeFolder& folder : Theme.Folders) folders.push_back(&folder);
   std::stable_sort(folders.begin(), folders.end(), [Size](const TThemeFolder* A, const TThemeFolder* B) {

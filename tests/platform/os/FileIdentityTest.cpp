@@ -322,6 +322,8 @@ TEST_F(IconTest, IconsResolveThroughTheThemesAndLoadWithAlpha) {
             "/* XPM */\nstatic char *pix[] = {\n\"4 4 2 1\",\n\"  c None\",\n\". c #0000FF\",\n"
             "\"....\",\n\"....\",\n\"    \",\n\"    \"};\n");
   const std::string absolute = Dir.Write("images/absolute.png", SolidPng(8, 0xFFFFFFFF));
+  // A theme's folders spread over two data folders, its index in only one.
+  Dir.Write("user/icons/hicolor/32x32/apps/spread.png", SolidPng(32, 0x0000FFFF));
 
   const struct {
     const char* Label;
@@ -338,6 +340,7 @@ TEST_F(IconTest, IconsResolveThroughTheThemesAndLoadWithAlpha) {
       {"name with extension", "red.png", 48, 48, {{0, 0, 0x80800000u}}},
       {"pixmap folder", "pix", 32, 4, {{0, 0, 0xFF0000FFu}, {3, 3, 0u}}},
       {"absolute path", absolute, 32, 8, {{7, 7, 0xFFFFFFFFu}}},
+      {"theme spread over two data folders", "spread", 32, 32, {{3, 3, 0xFF0000FFu}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Label);
