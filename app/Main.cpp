@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/MainForm.h"
+#include "platform/graphics/Fonts.h"
 #include "platform/host/sdl/SdlHost.h"
 #include "platform/os/Com.h"
 #include "platform/ui/ApplicationUI.h"
@@ -12,6 +13,8 @@
 #include "toolkit/theme/ThemeManager.h"
 
 int main() {
+  // The fonts are read while the display is opened.
+  PreloadFonts();
   try {
     SetHost(CreateSdlHost());
   } catch (const std::exception& E) {

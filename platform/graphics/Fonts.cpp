@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <future>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -111,6 +113,19 @@ void AppendUtf8(std::string& Out, char32_t C) {
 }  // namespace
 
 const std::vector<std::string>& InstalledFonts() { return Tables().Installed; }
+
+void PreloadFonts() {
+  // Reading the configuration (a few dozen files) and the font caches takes
+  // longer than anything else a window needs before its first text. The
+  // future is kept so that the program's exit waits for the thread.
+  static std::future<void> loading = [] {
+    try {
+      return std::async(std::launch::async, [] { Tables(); });
+    } catch (const std::system_error&) {
+      return std::future<void>();  // no thread to be had: the first look-up reads them
+    }
+  }();
+}
 
 bool FontInstalled(std::string_view Name) { return Contains(Tables().Installed, Name); }
 

@@ -13,6 +13,12 @@
 // that stand in for them are installed. Read once per process.
 const std::vector<std::string>& InstalledFonts();
 
+// Starts reading the font configuration and the installed families on a
+// thread of its own and returns at once, so that a program can open its
+// window meanwhile; the first font looked up then waits only for what is
+// left of it. Calling it again, or not at all, changes no result.
+void PreloadFonts();
+
 // Whether Name is in InstalledFonts(), compared without regard to case.
 bool FontInstalled(std::string_view Name);
 

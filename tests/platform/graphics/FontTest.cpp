@@ -105,6 +105,10 @@ TEST(Font, SettersSignalRealChangesOnly) {
 }
 
 TEST(Fonts, InstalledFontsAreSortedAndIncludeTheStandIns) {
+  // Started twice on a thread of its own, the reading is met half-way by
+  // the look-up below, which waits for it and sees the whole list.
+  PreloadFonts();
+  PreloadFonts();
   const std::vector<std::string>& fonts = InstalledFonts();
   ASSERT_FALSE(fonts.empty());
   auto lower = [](std::string s) {
