@@ -129,9 +129,10 @@ void FXWindowsControl::RenderBuffer() {
   if (!FBufferedComponent || !Parent() || FRendering || HasState(TComponentStateFlag::csDestroying)) return;
   // While a stored form is read, every property read would render the
   // whole control again (a button fits its glyph anew for each size it
-  // passes through). The control renders once its values are complete:
-  // when it is loaded, or at the latest when it is first painted.
-  if (HasState(TComponentStateFlag::csLoading)) {
+  // passes through); and before its window shows, a control is set up
+  // (rows added, ranges and levels set) with nobody to see it. Either way
+  // it renders once, when it is first painted (or invalidated later).
+  if (HasState(TComponentStateFlag::csLoading) || !Showing()) {
     FRenderDeferred = true;
     return;
   }
@@ -373,9 +374,11 @@ void FXWindowsControl::CreateWnd() {
   if (guard.Gone()) return;
   ComponentCreated();
   if (guard.Gone()) return;
-  // A new window learns its size, which renders the control: the first
-  // image of a control that was given its bounds before its parent.
-  Invalidate();
+  // A new window learns its size: the control's first image is due. It is
+  // rendered when the control is first painted, so that of a long list
+  // only the rows in sight render when the window opens.
+  FRenderDeferred = true;
+  FXCustomControl::Invalidate();
 }
 
 void FXWindowsControl::Resize() {

@@ -194,23 +194,25 @@ TEST_F(BaseControls, AControlIsRenderedWhenInvalidatedAndOnlyWithAParent) {
   EXPECT_TRUE(Near(PixelAt(21, 21), Ink));
 }
 
-TEST_F(BaseControls, AControlBeingLoadedRendersOnceItsValuesAreComplete) {
+TEST_F(BaseControls, AControlNobodySeesYetRendersOnceWhenFirstPainted) {
   struct Row {
     const char* Name;
-    bool Loading;
+    bool Shown;    // the form shows before the control is set up
+    bool Loading;  // the control is being read from a stored form
     bool InvalidatedAfterLoading;
     int RendersWhileSetting;  // after three changes
     int RendersByTheNextPaint;
   };
   const Row rows[] = {
-      {"not loading: each change renders at once", false, false, 3, 0},
-      {"while loading: nothing until the next paint, which renders once", true, false, 0, 1},
-      {"loaded and invalidated: rendered then, not again by the paint", true, true, 0, 0},
+      {"on a shown form: each change renders at once", true, false, false, 3, 0},
+      {"while loading: nothing until the next paint, which renders once", true, true, false, 0, 1},
+      {"loaded and invalidated: rendered then, not again by the paint", true, true, true, 0, 0},
+      {"on a form not shown yet: nothing until it shows", false, false, false, 0, 1},
   };
   for (const Row& row : rows) {
     Forms.clear();
     Form = MakeForm(200, 120);
-    Show();
+    if (row.Shown) Show();
     auto* probe = new TWindowedProbe(Form, {20, 20, 80, 80});
     if (row.Loading) probe->IncludeState(TComponentStateFlag::csLoading);
     const int before = probe->Renders;
@@ -224,12 +226,28 @@ TEST_F(BaseControls, AControlBeingLoadedRendersOnceItsValuesAreComplete) {
       EXPECT_EQ(probe->Renders - before, 1) << row.Name;
     }
     const int beforePaint = probe->Renders;
-    Form->Invalidate();  // a repaint of the window, which renders nothing itself
-    Application().ProcessMessages();
+    if (row.Shown) {
+      Form->Invalidate();  // a repaint of the window, which renders nothing itself
+      Application().ProcessMessages();
+    } else {
+      Show();
+    }
     EXPECT_EQ(probe->Renders - beforePaint, row.RendersByTheNextPaint) << row.Name;
     EXPECT_TRUE(Near(PixelAt(40, 40), Paper)) << row.Name << ": the window shows the rendered control";
     EXPECT_EQ(probe->BufferBitmap().Width(), 70) << row.Name << ": rendered at its final size";
   }
+}
+
+TEST_F(BaseControls, OnlyTheControlsInSightRenderWhenTheWindowOpens) {
+  auto* inSight = new TWindowedProbe(Form, {10, 10, 60, 60});
+  auto* below = new TWindowedProbe(Form, {10, 300, 60, 350});  // under the 120-pixel window
+  Show();
+  EXPECT_GE(inSight->Renders, 1);
+  EXPECT_EQ(below->Renders, 0) << "out of sight, nothing to render for";
+  Form->SetHeight(420);
+  Application().ProcessMessages();
+  EXPECT_EQ(below->Renders, 1) << "rendered once it comes into sight";
+  EXPECT_TRUE(Near(PixelAt(30, 330), Paper));
 }
 
 TEST_F(BaseControls, APartOfAControlIsRenderedAndOnlyThatPartComposed) {
