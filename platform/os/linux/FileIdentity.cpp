@@ -205,9 +205,11 @@ TIconCache& IconCache() {
 // Finding an icon's file walks the folders of the icon themes, hundreds of
 // them in a full theme, and the mixer asks for the same few icons for every
 // row at every refresh (the generic executable icon for most of them). A
-// file found, or not found, is kept for a short while and for the same
+// file found, or not found, is kept for half a minute and for the same
 // environment only, so that an icon installed or a theme changed is still
-// seen soon; a kept file that has gone is looked up again at once.
+// seen soon; a kept file that has gone is looked up again at once. (The
+// mixer refreshes its rows every two seconds: keeping a file for less
+// than that would look every icon up again at every refresh.)
 class TIconPathCache {
  public:
   std::string Find(const std::string& Icon, int Size) {
@@ -228,7 +230,7 @@ class TIconPathCache {
   }
 
  private:
-  static constexpr std::chrono::seconds KeepFor{2};
+  static constexpr std::chrono::seconds KeepFor{30};
   using TKey = std::tuple<std::string, int, std::string>;
   struct TEntry {
     std::string Path;
