@@ -19,6 +19,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/host/sdl/SdlInput.h"
+#include "platform/host/sdl/SdlScreenCapture.h"
 #include "platform/host/sdl/SdlX11.h"
 #include "platform/host/sdl/XResourceDpi.h"
 
@@ -252,6 +253,7 @@ class TSdlHost final : public IHost {
   // on; where SDL's own wait is used, it keeps that wait a real sleep (SDL
   // wakes itself through a window, and without one polls every millisecond).
   SDL_Window* FWakeWindow = nullptr;
+  std::shared_ptr<TSdlScreenCapture> FScreenCapture;
   Uint16 FModifiers = 0;
   Uint32 FButtons = 0;
   int FCallbackDepth = 0;
@@ -754,9 +756,13 @@ TSdlHost::TSdlHost() {
   if (SdlX11WatchResources(FWakeWindow)) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   ReadResources();
   SdlX11SurviveVanishedWindows();
+  FScreenCapture = std::make_shared<TSdlScreenCapture>(FWakeWindow);
+  SetScreenCapture(FScreenCapture);
 }
 
 TSdlHost::~TSdlHost() {
+  // Captures end with the connection they read through.
+  if (ScreenCaptureBackend() == FScreenCapture) SetScreenCapture(nullptr);
   // Windows whose owners still hold them become empty shells.
   const auto windows = FWindows;
   FWindows.clear();

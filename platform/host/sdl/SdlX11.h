@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include "platform/core/Types.h"
+#include "platform/graphics/RawImage.h"
+
 // Asks the window manager not to give Window the focus when it is mapped
 // next (NoFocus true), or lifts that request again. Window managers that
 // follow the desktop conventions read it when they take the window on.
@@ -54,6 +57,17 @@ bool SdlX11ResourcesChanged(const SDL_SysWMmsg* Message);
 // is read again on every call. Empty when there is none, or the window
 // system is not X11.
 std::string SdlX11Resources(SDL_Window* Window);
+
+// The pixels of Area (root coordinates) of the screen Window is on, as the
+// screen shows them, opaque; parts of Area beyond the screen are black.
+// False when nothing can be read or the window system is not X11.
+bool SdlX11CaptureScreen(SDL_Window* Window, const TRect& Area, TRawImage& Into);
+
+// The desktop's background on the screen of Window: the viewable window of
+// the desktop type when the desktop has one, else the picture the root
+// window shows (the pixmap that the programs setting a wallpaper name in
+// _XROOTPMAP_ID or ESETROOT_PMAP_ID). False when neither can be read.
+bool SdlX11CaptureDesktopBackground(SDL_Window* Window, TRawImage& Into);
 
 // Sleeps until the X server has sent something, Wake is called or a timeout
 // passes. SDL's own wait wakes itself by sending an X event to one of our

@@ -1,0 +1,73 @@
+#include "platform/os/ScreenCapture.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+std::mutex BackendLock;
+std::shared_ptr<IScreenCapture> Backend;
+
+// A capture that failed half-way leaves nothing behind.
+bool Checked(bool Captured, TRawImage& Into) {
+  if (Captured && !Into.Empty() &&
+      Into.Pixels.size() == static_cast<size_t>(Into.Width) * static_cast<size_t>(Into.Height))
+    return true;
+  Into = TRawImage();
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<IScreenCapture> ScreenCaptureBackend() {
+  std::lock_guard lock(BackendLock);
+  return Backend;
+}
+
+void SetScreenCapture(std::shared_ptr<IScreenCapture> NewBackend) {
+  std::lock_guard lock(BackendLock);
+  Backend = std::move(NewBackend);
+}
+
+TRect VirtualDesktopRect() {
+  const std::shared_ptr<IScreenCapture> backend = ScreenCaptureBackend();
+  if (!backend) return {};
+  TRect all;
+  bool first = true;
+  for (const TRect& m : backend->Monitors()) {
+    if (m.IsEmpty()) continue;
+    if (first) {
+      all = m;
+      first = false;
+      continue;
+    }
+    all = {std::min(all.Left, m.Left), std::min(all.Top, m.Top), std::max(all.Right, m.Right),
+           std::max(all.Bottom, m.Bottom)};
+  }
+  return all;
+}
+
+TRect ScreenCaptureRect(int Index) {
+  if (Index == -2) return VirtualDesktopRect();
+  const std::shared_ptr<IScreenCapture> backend = ScreenCaptureBackend();
+  if (!backend) return {};
+  const std::vector<TRect> monitors = backend->Monitors();
+  const int index = Index == -1 ? 0 : Index;
+  if (index < 0 || index >= static_cast<int>(monitors.size())) return {};
+  return monitors[static_cast<size_t>(index)];
+}
+
+bool CaptureScreen(int Index, TRawImage& Into) {
+  Into = TRawImage();
+  const TRect area = ScreenCaptureRect(Index);
+  const std::shared_ptr<IScreenCapture> backend = ScreenCaptureBackend();
+  if (!backend || area.IsEmpty()) return false;
+  return Checked(backend->CaptureArea(area, Into), Into);
+}
+
+bool CaptureDesktopBackground(TRawImage& Into) {
+  Into = TRawImage();
+  const std::shared_ptr<IScreenCapture> backend = ScreenCaptureBackend();
+  if (!backend) return false;
+  return Checked(backend->CaptureDesktopBackground(Into), Into);
+}

@@ -1,0 +1,60 @@
+#include "tests/support/RootWallpaper.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <vector>
+
+uint32_t TRootWallpaper::ColourAt(int X, int Y) {
+  const uint32_t r = static_cast<uint32_t>(X / 8) & 0xFF;
+  const uint32_t g = static_cast<uint32_t>(Y / 5) & 0xFF;
+  const uint32_t b = 0x60;
+  return r << 16 | g << 8 | b;
+}
+
+TRootWallpaper::TRootWallpaper(const std::string& DisplayName, int Width, int Height) {
+  Display* display = XOpenDisplay(DisplayName.c_str());
+  if (!display) return;
+  FDisplay = display;
+  const int screen = DefaultScreen(display);
+  const Window root = RootWindow(display, screen);
+  Visual* visual = DefaultVisual(display, screen);
+  const int depth = DefaultDepth(display, screen);
+  if (depth < 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) return;
+
+  const Pixmap pixmap = XCreatePixmap(display, root, static_cast<unsigned>(Width), static_cast<unsigned>(Height),
+                                      static_cast<unsigned>(depth));
+  // The image's buffer is Xlib's to free with the image.
+  auto* data = static_cast<char*>(std::malloc(static_cast<size_t>(Width) * static_cast<size_t>(Height) * 4));
+  XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, data,
+                               static_cast<unsigned>(Width), static_cast<unsigned>(Height), 32, 0);
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) XPutPixel(image, x, y, ColourAt(x, y));
+  GC gc = XCreateGC(display, pixmap, 0, nullptr);
+  XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(Width), static_cast<unsigned>(Height));
+  XFreeGC(display, gc);
+  XDestroyImage(image);
+
+  const Atom property = XInternAtom(display, "_XROOTPMAP_ID", False);
+  XChangeProperty(display, root, property, XA_PIXMAP, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pixmap), 1);
+  XSetWindowBackgroundPixmap(display, root, pixmap);
+  XClearWindow(display, root);
+  XSync(display, False);
+  FPixmap = pixmap;
+}
+
+TRootWallpaper::~TRootWallpaper() {
+  auto* display = static_cast<Display*>(FDisplay);
+  if (!display) return;
+  if (FPixmap) {
+    const Window root = DefaultRootWindow(display);
+    XDeleteProperty(display, root, XInternAtom(display, "_XROOTPMAP_ID", False));
+    XSetWindowBackground(display, root, BlackPixel(display, DefaultScreen(display)));
+    XClearWindow(display, root);
+    XFreePixmap(display, FPixmap);
+  }
+  XCloseDisplay(display);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// A wallpaper on a private display as the programs that set one on a plain
+// X desktop leave it: a pixmap shown as the root window's background and
+// named in the root window's _XROOTPMAP_ID. Its pixels follow a pattern the
+// test can check; it is taken down again on destruction.
+
+#include <cstdint>
+#include <string>
+
+class TRootWallpaper {
+ public:
+  // The colour (0xRRGGBB) of the wallpaper at a point: a smooth gradient,
+  // so that a blur or a shift shows.
+  static uint32_t ColourAt(int X, int Y);
+
+  // Puts a wallpaper of Width × Height on display DisplayName; Ok() tells
+  // whether it is there.
+  TRootWallpaper(const std::string& DisplayName, int Width, int Height);
+  ~TRootWallpaper();
+  TRootWallpaper(const TRootWallpaper&) = delete;
+  TRootWallpaper& operator=(const TRootWallpaper&) = delete;
+
+  bool Ok() const { return FPixmap != 0; }
+
+ private:
+  void* FDisplay = nullptr;
+  unsigned long FPixmap = 0;
+};
