@@ -5,7 +5,6 @@
 
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Guard.h"
-#include "platform/os/Registry.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/TitleBarPanel.h"
@@ -13,6 +12,7 @@
 #include "toolkit/drawing/ColorUtils.h"
 #include "toolkit/foundation/IntAni.h"
 #include "toolkit/theme/ThemeManager.h"
+#include "toolkit/window/OSVersion.h"
 #include "toolkit/window/SmokeOverlay.h"
 #include "toolkit/window/WindowClasses.h"
 
@@ -24,28 +24,6 @@ constexpr int ThemeFadeDelta = 100;
 constexpr uint32_t ThemeFadeDuration = 200;
 constexpr uint8_t ThemeFadeSteps = 6;
 constexpr uint32_t SmokeFadeDuration = 100;
-
-// The operating system's version as major + minor / 10, from what the
-// system reports under the local machine's CurrentVersion key. A system
-// that reports none counts as a current one: the version only decides
-// whether the custom title bar is used, and every system this program
-// runs on supports it.
-float OSVersion() {
-  constexpr float Current = 10.0f;
-  try {
-    TRegistry registry(KEY_READ);
-    registry.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (!registry.OpenKeyReadOnly("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion")) return Current;
-    if (!registry.ValueExists("CurrentMajorVersionNumber")) return Current;
-    const int major = registry.ReadInteger("CurrentMajorVersionNumber");
-    const int minor =
-        registry.ValueExists("CurrentMinorVersionNumber") ? registry.ReadInteger("CurrentMinorVersionNumber") : 0;
-    return static_cast<float>(major) + static_cast<float>(minor) / 10.0f;
-  } catch (const ERegistryException&) {
-    // A value of another type says nothing about the version either.
-    return Current;
-  }
-}
 
 }  // namespace
 
