@@ -7,6 +7,7 @@
 // through NativePath, which maps it onto this desktop or refuses it.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ struct TDesktopPlaces {
 
 // The places of the user running the program, read now.
 TDesktopPlaces CurrentDesktopPlaces();
+// The places NativePath(Path) and DesktopFileSize use: the current ones,
+// read at most once a second (a backdrop asks for the wallpaper's size at
+// every tick of its timer), unless a source was set. Tests set one;
+// nullptr goes back to the current places. Main thread.
+TDesktopPlaces DesktopPlaces();
+void SetDesktopPlacesSource(std::function<TDesktopPlaces()> Source);
 
 // The current user's login name. Raises EOSError when it cannot be had.
 std::string CurrentUserName();

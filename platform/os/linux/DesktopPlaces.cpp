@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -192,7 +193,27 @@ std::optional<std::string> NativePath(std::string_view Path, const TDesktopPlace
   return Join(folder, *names);
 }
 
-std::optional<std::string> NativePath(std::string_view Path) { return NativePath(Path, CurrentDesktopPlaces()); }
+namespace {
+std::function<TDesktopPlaces()> PlacesSource;
+}  // namespace
+
+TDesktopPlaces DesktopPlaces() {
+  if (PlacesSource) return PlacesSource();
+  static TDesktopPlaces kept;
+  static std::chrono::steady_clock::time_point readAt;
+  static bool read = false;
+  const auto now = std::chrono::steady_clock::now();
+  if (!read || now - readAt >= std::chrono::seconds(1)) {
+    kept = CurrentDesktopPlaces();
+    readAt = now;
+    read = true;
+  }
+  return kept;
+}
+
+void SetDesktopPlacesSource(std::function<TDesktopPlaces()> Source) { PlacesSource = std::move(Source); }
+
+std::optional<std::string> NativePath(std::string_view Path) { return NativePath(Path, DesktopPlaces()); }
 
 int64_t DesktopFileSize(std::string_view Path) {
   const std::optional<std::string> native = NativePath(Path);
