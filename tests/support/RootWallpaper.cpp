@@ -10,7 +10,8 @@
 uint32_t TRootWallpaper::ColourAt(int X, int Y) {
   const uint32_t r = static_cast<uint32_t>(X / 8) & 0xFF;
   const uint32_t g = static_cast<uint32_t>(Y / 5) & 0xFF;
-  const uint32_t b = 0x60;
+  // A checker board in blue, which a blur evens out.
+  const uint32_t b = ((X / 6 + Y / 6) % 2) ? 0x20 : 0xE0;
   return r << 16 | g << 8 | b;
 }
 

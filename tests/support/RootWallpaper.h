@@ -9,8 +9,9 @@
 
 class TRootWallpaper {
  public:
-  // The colour (0xRRGGBB) of the wallpaper at a point: a smooth gradient,
-  // so that a blur or a shift shows.
+  // The colour (0xRRGGBB) of the wallpaper at a point: red and green
+  // follow the position, so that a shift shows; blue is a fine checker
+  // board, which a blur evens out.
   static uint32_t ColourAt(int X, int Y);
 
   // Puts a wallpaper of Width × Height on display DisplayName; Ok() tells

@@ -171,7 +171,7 @@ void FXBlurImages::Clear() {
   FPlainWallpaper.reset();
   FBlurredScreenshot.reset();
   FImageBuilding = false;
-  FWallpaperSize = -1;
+  FWallpaperSize = 0;
   FLastImageBuild = -1;
 }
 

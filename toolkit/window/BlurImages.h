@@ -29,7 +29,9 @@ class FXBlurImages {
   std::shared_ptr<TBitmap> Image(FXBlurVersion Version) const;
   bool HasImage(FXBlurVersion Version) const { return Image(Version) != nullptr; }
   bool ImageBuilding() const { return FImageBuilding; }
-  // The wallpaper size the wallpaper images were built for (−1: none).
+  // The wallpaper size the wallpaper images were built for (−1: no file);
+  // 0 before the first build, so that the first synchronisation builds
+  // them whether or not the desktop names a wallpaper file.
   int32_t WallpaperSize() const { return FWallpaperSize; }
   // When an image was last swapped in, on the application's clock (ms); −1 never.
   int64_t LastImageBuild() const { return FLastImageBuild; }
@@ -57,7 +59,7 @@ class FXBlurImages {
   std::shared_ptr<TBitmap> FPlainWallpaper;
   std::shared_ptr<TBitmap> FBlurredScreenshot;
   bool FImageBuilding = false;
-  int32_t FWallpaperSize = -1;
+  int32_t FWallpaperSize = 0;
   int64_t FLastImageBuild = -1;
 
   std::thread FWorker;
