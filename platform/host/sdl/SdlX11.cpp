@@ -135,6 +135,15 @@ std::vector<unsigned long> ListProperty(Display* D, ::Window Window, const char*
   return items;
 }
 
+// The display of Window and the attributes of the root window of its screen.
+bool RootOf(SDL_Window* Window, Display*& D, XWindowAttributes& Root) {
+  ::Window window = 0;
+  D = X11Display(Window, &window);
+  if (!D) return false;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(D, window, &attributes) && XGetWindowAttributes(D, attributes.root, &Root);
+}
+
 // The viewable window of the desktop type among the window manager's clients.
 ::Window DesktopWindow(Display* D, ::Window Root) {
   const Atom desktop = XInternAtom(D, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
@@ -155,14 +164,10 @@ std::vector<unsigned long> ListProperty(Display* D, ::Window Window, const char*
 bool SdlX11CaptureScreen(SDL_Window* Window, const TRect& Area, TRawImage& Into) {
   Into = TRawImage();
 #if defined(SDL_VIDEO_DRIVER_X11)
-  ::Window window = 0;
-  Display* display = X11Display(Window, &window);
-  if (!display || Area.IsEmpty()) return false;
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes)) return false;
-  const ::Window root = attributes.root;
+  Display* display = nullptr;
   XWindowAttributes rootAttributes;
-  if (!XGetWindowAttributes(display, root, &rootAttributes)) return false;
+  if (Area.IsEmpty() || !RootOf(Window, display, rootAttributes)) return false;
+  const ::Window root = rootAttributes.root;
   // Only what lies on the screen can be read; the rest stays black.
   const TRect visible = Area.Intersect(TRect{0, 0, rootAttributes.width, rootAttributes.height});
   Into.Width = Area.Width();
@@ -190,14 +195,10 @@ bool SdlX11CaptureScreen(SDL_Window* Window, const TRect& Area, TRawImage& Into)
 bool SdlX11CaptureDesktopBackground(SDL_Window* Window, TRawImage& Into) {
   Into = TRawImage();
 #if defined(SDL_VIDEO_DRIVER_X11)
-  ::Window window = 0;
-  Display* display = X11Display(Window, &window);
-  if (!display) return false;
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes)) return false;
-  const ::Window root = attributes.root;
+  Display* display = nullptr;
   XWindowAttributes rootAttributes;
-  if (!XGetWindowAttributes(display, root, &rootAttributes)) return false;
+  if (!RootOf(Window, display, rootAttributes)) return false;
+  const ::Window root = rootAttributes.root;
 
   if (const ::Window desktop = DesktopWindow(display, root)) {
     XWindowAttributes d;
