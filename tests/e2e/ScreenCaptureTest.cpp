@@ -61,4 +61,18 @@ TEST_F(ScreenCaptureOnDisplay, TheDesktopBackgroundIsTheWallpaperTheRootWindowSh
     EXPECT_EQ(image.Pixel(p.X, p.Y), 0xFF000000u | TRootWallpaper::ColourAt(p.X, p.Y)) << p.X << "," << p.Y;
 }
 
+TEST_F(ScreenCaptureOnDisplay, ADesktopWindowComesBeforeTheRootWindowsPicture) {
+  TRootWallpaper wallpaper(Display->Name(), 200, 100);
+  ASSERT_TRUE(wallpaper.Ok());
+  TDesktopWindow desktop(Display->Name(), 0x2080C0);
+  ASSERT_TRUE(desktop.Ok());
+  // Once the window manager lists it among its windows.
+  TRawImage image;
+  ASSERT_TRUE(TDisplay::WaitUntil([&] { return CaptureDesktopBackground(image) && image.Width == VirtualDesktopRect().Width(); }))
+      << "the desktop window was not taken";
+  EXPECT_EQ(image.Height, VirtualDesktopRect().Height());
+  EXPECT_EQ(image.Pixel(10, 10), 0xFF2080C0u) << "the desktop window's picture, not the root window's";
+  EXPECT_EQ(image.Pixel(image.Width - 10, image.Height - 10), 0xFF2080C0u);
+}
+
 }  // namespace

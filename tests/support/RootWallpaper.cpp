@@ -59,3 +59,29 @@ TRootWallpaper::~TRootWallpaper() {
   }
   XCloseDisplay(display);
 }
+
+TDesktopWindow::TDesktopWindow(const std::string& DisplayName, uint32_t Colour) {
+  Display* display = XOpenDisplay(DisplayName.c_str());
+  if (!display) return;
+  FDisplay = display;
+  const int screen = DefaultScreen(display);
+  const Window root = RootWindow(display, screen);
+  const Window window =
+      XCreateSimpleWindow(display, root, 0, 0, static_cast<unsigned>(DisplayWidth(display, screen)),
+                          static_cast<unsigned>(DisplayHeight(display, screen)), 0, 0, Colour);
+  const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  const Atom desktop = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+  XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&desktop),
+                  1);
+  XStoreName(display, window, "Desktop");
+  XMapWindow(display, window);
+  XSync(display, False);
+  FWindow = window;
+}
+
+TDesktopWindow::~TDesktopWindow() {
+  auto* display = static_cast<Display*>(FDisplay);
+  if (!display) return;
+  if (FWindow) XDestroyWindow(display, FWindow);
+  XCloseDisplay(display);
+}

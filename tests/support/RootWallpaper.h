@@ -7,6 +7,23 @@
 #include <cstdint>
 #include <string>
 
+// A desktop that draws its background in a window of its own: a window of
+// the desktop type covering the screen, filled with one colour, mapped
+// until destruction.
+class TDesktopWindow {
+ public:
+  TDesktopWindow(const std::string& DisplayName, uint32_t Colour);
+  ~TDesktopWindow();
+  TDesktopWindow(const TDesktopWindow&) = delete;
+  TDesktopWindow& operator=(const TDesktopWindow&) = delete;
+
+  bool Ok() const { return FWindow != 0; }
+
+ private:
+  void* FDisplay = nullptr;
+  unsigned long FWindow = 0;
+};
+
 class TRootWallpaper {
  public:
   // The colour (0xRRGGBB) of the wallpaper at a point: red and green
