@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <atomic>
 #include <charconv>
 #include <string_view>
@@ -72,6 +74,25 @@ std::string JoinArguments(std::string Arguments) {
 
 std::atomic<uint64_t> Snapshots{0};
 
+// What a process's command line gave at the last snapshot. A command line
+// changes only when the process runs another program, which changes its
+// executable or its kernel name (or both); while the process (its id and
+// start time), its executable and its name stay the same, the kept line is
+// used instead of reading it again. The mixer takes a snapshot every two
+// seconds, and on a desktop with hundreds of processes reading every
+// command line was the largest part of the idle window's work. (A program
+// that runs itself again with other arguments keeps its old line: only its
+// shown arguments would be stale, never its name or file.)
+struct TKeptCommand {
+  uint64_t StartTime = 0;
+  std::string KernelName;
+  std::string FileName;
+  std::string Module;
+  std::string Command;
+};
+std::mutex KeptLock;
+std::unordered_map<uint32_t, TKeptCommand> KeptCommands;
+
 std::vector<uint32_t> ProcessIds() {
   std::vector<uint32_t> pids;
   DIR* dir = ::opendir("/proc");
@@ -93,6 +114,8 @@ std::vector<TProcessEntry> SnapshotProcesses() {
   Snapshots.fetch_add(1, std::memory_order_relaxed);
   std::vector<TProcessEntry> result;
   std::string text;
+  std::lock_guard keptLock(KeptLock);
+  std::unordered_map<uint32_t, TKeptCommand> kept;
   for (uint32_t pid : ProcessIds()) {
     const std::string dir = "/proc/" + std::to_string(pid);
     TProcStat stat;
@@ -108,11 +131,21 @@ std::vector<TProcessEntry> SnapshotProcesses() {
     entry.Priority = BasePriority(stat);
     entry.StartTime = static_cast<uint64_t>(stat.StartTime);
     entry.FileName = ExecutablePath(dir);
-    std::string arguments;
-    ReadSmallFile(dir + "/cmdline", arguments, MaxCommandBytes);
-    entry.Module = ModuleName(stat.Name, entry.FileName, arguments);
-    entry.Command = JoinArguments(std::move(arguments));
+    auto known = KeptCommands.find(pid);
+    if (known != KeptCommands.end() && known->second.StartTime == entry.StartTime &&
+        known->second.KernelName == stat.Name && known->second.FileName == entry.FileName) {
+      entry.Module = known->second.Module;
+      entry.Command = known->second.Command;
+    } else {
+      std::string arguments;
+      ReadSmallFile(dir + "/cmdline", arguments, MaxCommandBytes);
+      entry.Module = ModuleName(stat.Name, entry.FileName, arguments);
+      entry.Command = JoinArguments(std::move(arguments));
+    }
+    kept[pid] = {entry.StartTime, stat.Name, entry.FileName, entry.Module, entry.Command};
   }
+  // Processes that ended are forgotten.
+  KeptCommands = std::move(kept);
   return result;
 }
 

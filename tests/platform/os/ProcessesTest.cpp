@@ -96,6 +96,36 @@ TEST(ProcessSnapshot, ReportsChildrenByTheirExecutable) {
   }
 }
 
+// A process that runs another program is reported by the new one, though
+// it keeps its id and start time; one that stays as it was is reported the
+// same at every snapshot.
+TEST(ProcessSnapshot, AProcessThatRunsAnotherProgramIsSeenAsTheNewOne) {
+  TTempDir dir;
+  const std::string first = dir.CopyProgram("/bin/sleep", "first-program");
+  const std::string second = dir.CopyProgram("/bin/sleep", "second-program");
+  // Sleeps under its first name, then replaces itself with the second.
+  const std::string script = dir.Write("swap.sh", "#!/bin/sh\n\"" + first + "\" 0.6\nexec \"" + second + "\" 30\n");
+  fs::permissions(script, fs::perms::owner_all);
+  ASSERT_TRUE(ShellRun(script, {}, false));
+  std::optional<TProcessEntry> shell = FindChild("/bin/sh " + script);
+  ASSERT_TRUE(shell) << "the script's shell";
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<TProcessEntry> again = FindPid(SnapshotProcesses(), shell->PID);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Command, shell->Command) << "the same at every snapshot";
+    EXPECT_EQ(again->Module, shell->Module);
+  }
+  std::optional<TProcessEntry> swapped;
+  ASSERT_TRUE(WaitUntil([&] {
+    swapped = FindPid(SnapshotProcesses(), shell->PID);
+    return swapped && swapped->FileName == second;
+  })) << "the shell never became the second program";
+  EXPECT_EQ(swapped->Command, second + " 30");
+  EXPECT_EQ(swapped->Module, "second-program");
+  EXPECT_EQ(swapped->StartTime, shell->StartTime) << "the same process";
+  EXPECT_TRUE(KillProcessById(shell->PID, true));
+}
+
 TEST(FileExists, OnlyExistingRegularFiles) {
   TTempDir dir;
   const std::string file = dir.Write("file.txt", "x");
