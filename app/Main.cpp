@@ -13,6 +13,7 @@
 #include "toolkit/theme/ThemeManager.h"
 
 int main() {
+  PrepareSdlHost();
   // The fonts are read while the display is opened.
   PreloadFonts();
   try {

@@ -17,6 +17,13 @@
 // error number. The program is collected when it ends, without blocking.
 bool ShellRun(const std::string& Program, const std::vector<std::string>& Args, bool Show);
 
+// Sets the environment variable Name to Value for this process alone: the
+// programs it starts get their environment without it. A variable the
+// process was given already is left as it is (and passed on). Call it
+// before any other thread starts, as the environment is not safe to change
+// while another thread may read it.
+void SetOwnEnvironmentVariable(const std::string& Name, const std::string& Value);
+
 // Opens Url with the desktop's handler for it. False when the handler could
 // not be started or Url is empty or looks like an option (starts with '-').
 bool OpenURL(const std::string& Url);

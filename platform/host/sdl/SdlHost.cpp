@@ -18,6 +18,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/os/Shell.h"
 #include "platform/host/sdl/SdlInput.h"
 #include "platform/host/sdl/SdlScreenCapture.h"
 #include "platform/host/sdl/SdlX11.h"
@@ -905,5 +906,7 @@ bool SdlDisplayAvailable() {
   SDL_Quit();
   return true;
 }
+
+void PrepareSdlHost() { SetOwnEnvironmentVariable("XCOMPOSEFILE", "/dev/null"); }
 
 std::unique_ptr<IHost> CreateSdlHost() { return std::make_unique<TSdlHost>(); }

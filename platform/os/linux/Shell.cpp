@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -46,6 +49,27 @@ struct TSpawnSetup {
   TSpawnSetup(const TSpawnSetup&) = delete;
   TSpawnSetup& operator=(const TSpawnSetup&) = delete;
 };
+
+// The variables this process set for itself alone, which the programs it
+// starts do not get.
+std::mutex OwnLock;
+std::vector<std::string> OwnVariables;
+
+// The environment for a started program: ours without our own variables.
+// The strings are the environment's own; the list lives for the spawn.
+std::vector<char*> ChildEnvironment() {
+  std::lock_guard lock(OwnLock);
+  std::vector<char*> env;
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view entry(*e);
+    bool own = false;
+    for (const std::string& name : OwnVariables)
+      if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=') own = true;
+    if (!own) env.push_back(*e);
+  }
+  env.push_back(nullptr);
+  return env;
+}
 
 // Starts Program with Args and gives its process identifier, or -1 with the
 // error number in LastError. The child gets the default disposition of every
@@ -89,8 +113,9 @@ pid_t Spawn(const std::string& Program, const std::vector<std::string>& Args, bo
   for (const std::string& arg : Args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
+  std::vector<char*> env = ChildEnvironment();
   pid_t pid = -1;
-  if (rc == 0) rc = ::posix_spawnp(&pid, Program.c_str(), &setup.Actions, &setup.Attributes, argv.data(), environ);
+  if (rc == 0) rc = ::posix_spawnp(&pid, Program.c_str(), &setup.Actions, &setup.Attributes, argv.data(), env.data());
   if (rc != 0) {
     SetLastError(static_cast<uint32_t>(rc));
     return -1;
@@ -139,6 +164,12 @@ void CollectWhenDone(pid_t Pid) {
 }
 
 }  // namespace
+
+void SetOwnEnvironmentVariable(const std::string& Name, const std::string& Value) {
+  if (Name.empty() || Name.find('=') != std::string::npos || std::getenv(Name.c_str())) return;
+  std::lock_guard lock(OwnLock);
+  if (::setenv(Name.c_str(), Value.c_str(), 1) == 0) OwnVariables.push_back(Name);
+}
 
 bool ShellRun(const std::string& Program, const std::vector<std::string>& Args, bool Show) {
   const pid_t pid = Spawn(Program, Args, !Show, true);

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "platform/os/Com.h"
 #include "platform/os/Processes.h"
@@ -56,6 +59,27 @@ TEST(ShellRun, ChildGetsNoFilesOfOursAndIsCollected) {
   ASSERT_TRUE(KillProcessById(child->PID, false));
   // Gone without a trace: no zombie is left behind for the process list.
   EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(child->PID); }));
+}
+
+TEST(ShellRun, VariablesSetForThisProcessAloneStayOutOfStartedPrograms) {
+  TTempDir dir;
+  ::setenv("MIXER_TEST_GIVEN", "from the user", 1);
+  SetOwnEnvironmentVariable("MIXER_TEST_OWN", "ours");
+  SetOwnEnvironmentVariable("MIXER_TEST_GIVEN", "ours");
+  EXPECT_STREQ(std::getenv("MIXER_TEST_OWN"), "ours") << "this process sees it";
+  EXPECT_STREQ(std::getenv("MIXER_TEST_GIVEN"), "from the user") << "a variable given to us is kept";
+  // env prints the environment the started program got.
+  const std::string out = dir / "env.txt";
+  ASSERT_TRUE(ShellRun("sh", {"-c", "env > \"$0\"", out}, false));
+  std::string text;
+  ASSERT_TRUE(WaitUntil([&] {
+    std::ifstream in(out);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return text.find("PATH=") != std::string::npos;
+  }));
+  EXPECT_EQ(text.find("MIXER_TEST_OWN"), std::string::npos) << "our own variable reached the program";
+  EXPECT_NE(text.find("MIXER_TEST_GIVEN=from the user"), std::string::npos) << "the user's variable did not";
+  ::unsetenv("MIXER_TEST_GIVEN");
 }
 
 TEST(KillProcessById, RefusesProtectedAndInvalidIdentifiers) {
