@@ -14,6 +14,7 @@
 #include "platform/ui/ApplicationUI.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SizeConstraints.h"
+#include "platform/ui/PopupSession.h"
 #include "platform/ui/SystemMenu.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/TitleBarPanel.h"
@@ -814,6 +815,10 @@ void TCustomForm::HostActivated(bool AActive) {
   if (!AActive) ApplicationHints().CancelHint();
   // The window menu closes with the activation, as a click elsewhere closes it.
   if (!AActive) FSystemMenu->CloseUp();
+  if (guard.Gone()) return;
+  // An open popup (a menu) closes when the program's active window loses
+  // the activation: the user went on to another window.
+  if (!AActive) DismissPopupSession();
   if (guard.Gone()) return;
   WMActivate(AActive);
   if (!guard.Gone()) TitleBarChanged();

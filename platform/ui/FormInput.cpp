@@ -5,6 +5,7 @@
 #include "platform/core/Guard.h"
 #include "platform/ui/ApplicationHints.h"
 #include "platform/ui/CustomForm.h"
+#include "platform/ui/PopupSession.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemMenu.h"
 
@@ -159,6 +160,8 @@ void TFormInput::MouseDown(TMouseButton Button, int X, int Y, TShiftState Shift,
   if (guard.Gone()) return;
   // A press outside an open window menu only closes the menu.
   if (TSystemMenu::DismissOpenMenu(&FForm)) return;
+  // So does a press outside an open popup (a menu) of the program.
+  if (DismissPopupSessionOnPress(&FForm)) return;
   if (!FForm.AcceptsInput()) return;
   TControl* target = FCaptureControl.Get();
   if (!target) {
@@ -289,6 +292,9 @@ void TFormInput::KeyDown(TKey Key, TShiftState Shift) {
   // An open window menu takes every key, and Alt+Space opens it; either
   // way the key goes no further.
   if (FForm.SystemMenu()->KeyDown(Key, Shift)) return;
+  // An open popup never holds the activation, so the keys typed while it is
+  // open reach it from here, and only it.
+  if (PopupSessionKeyDown(Key, Shift)) return;
   TWinControl* target = KeyTarget();
   const TGuard guard(&FForm, target);
   if (FForm.KeyPreview() && target != &FForm) {
@@ -332,7 +338,7 @@ void TFormInput::KeyUp(TKey Key, TShiftState Shift) {
 }
 
 void TFormInput::TextInput(const std::string& Text) {
-  if (!FForm.AcceptsInput() || FForm.SystemMenu()->IsOpen()) return;
+  if (!FForm.AcceptsInput() || FForm.SystemMenu()->IsOpen() || OpenPopupSession()) return;
   for (char32_t cp : CodePoints(Text)) {
     TWinControl* target = KeyTarget();
     const TGuard guard(&FForm, target);
