@@ -12,6 +12,7 @@
 #include "platform/graphics/GPSolidBrush.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/CustomForm.h"
+#include "toolkit/controls/PopupMenu.h"
 #include "toolkit/drawing/ColorUtils.h"
 #include "toolkit/drawing/ShapeDrawing.h"
 #include "toolkit/drawing/TextDrawing.h"
@@ -62,6 +63,7 @@ const TClassInfo& FXButton::StaticClass() {
           .Boolean("TabStop", &FXButton::TabStop, &FXButton::SetTabStop, true)
           .Event("OnCheck", &FXButton::OnCheck)
           .Event("OnOpenLink", &FXButton::OnOpenLink)
+          .Component("DropDown", &FXButton::DropDown, &FXButton::SetDropDown)
           .Event("OnDropDown", &FXButton::OnDropDown)
           .Event("OnBeforeModalResult", &FXButton::OnBeforeModalResult)
           .Build();
@@ -561,7 +563,11 @@ void FXButton::StartFade() {
 
 // ---- Clicks ---------------------------------------------------------------------
 
-void FXButton::DropDownMenu() {}
+void FXButton::SetDropDown(FXPopupMenu* Value) { FDropDown = Value; }
+
+void FXButton::DropDownMenu() {
+  if (FXPopupMenu* menu = FDropDown.Get()) menu->PopupAtPoint(DropDownPoint());
+}
 
 void FXButton::Click() {
   TGuard guard(this);

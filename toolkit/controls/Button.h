@@ -22,6 +22,7 @@
 #include "toolkit/theme/CompleteColorSet.h"
 #include "toolkit/theme/CompleteColorSets.h"
 
+class FXPopupMenu;
 class TTimer;
 
 // Raised before a click writes the button's ModalResult into its form;
@@ -145,6 +146,10 @@ class FXButton : public FXWindowsControl, public FXControl {
   // The screen point a drop-down menu opens at: 5 pixels below the
   // button's bottom-left corner.
   TPoint DropDownPoint() const;
+  // The menu a drop-down button opens at DropDownPoint() when clicked; nil
+  // by default, not owned, and read as nil once the menu is freed.
+  FXPopupMenu* DropDown() const { return FDropDown.Get(); }
+  void SetDropDown(FXPopupMenu* Value);
 
   // Clicks the button as the user would: the kind's action, the state
   // toggle, the modal result, then OnClick.
@@ -168,8 +173,7 @@ class FXButton : public FXWindowsControl, public FXControl {
 
  protected:
   // The drop-down step of a click: opens the button's drop-down menu at
-  // DropDownPoint(). The popup menu attaches itself here; until a menu can
-  // be attached it opens nothing.
+  // DropDownPoint(), when the button has one.
   virtual void DropDownMenu();
 
   void PaintBuffer() override;
@@ -249,4 +253,5 @@ class FXButton : public FXWindowsControl, public FXControl {
   int FScaleM = 1, FScaleD = 1;
   // Set while a key click moves the state through Press without showing it.
   bool FQuietState = false;
+  TObjectRef<FXPopupMenu> FDropDown;
 };

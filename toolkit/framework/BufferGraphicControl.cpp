@@ -6,10 +6,12 @@
 #include "platform/core/Guard.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/WinControl.h"
+#include "toolkit/foundation/FXPopupTarget.h"
 #include "toolkit/framework/WindowsControl.h"
 
 const TClassInfo& FXBufferGraphicControl::StaticClass() {
-  static const TClassInfo info = TClassBuilder<FXBufferGraphicControl>("FXBufferGraphicControl").Build();
+  static const TClassInfo info = TClassBuilder<FXBufferGraphicControl>("FXBufferGraphicControl")
+          .Component("PopupMenu", &FXBufferGraphicControl::PopupMenu, &FXBufferGraphicControl::SetPopupMenu).Build();
   return info;
 }
 
@@ -130,4 +132,11 @@ void FXBufferGraphicControl::MouseUp(TMouseButton Button, TShiftState Shift, int
   TGraphicControl::MouseUp(Button, Shift, X, Y);
   if (guard.Gone()) return;
   SetInteractionState(FXControlState::Hover);
+  if (guard.Gone()) return;
+  // The popup-menu attachment: a menu, when one is given, opens where the
+  // right button was released.
+  if (Button == TMouseButton::mbRight)
+    if (auto* menu = Supports<FXPopupTarget>(FPopupMenu.Get())) menu->PopupAtPoint(ClientToScreen({X, Y}));
 }
+
+void FXBufferGraphicControl::SetPopupMenu(TComponent* Value) { FPopupMenu = Supports<FXPopupTarget>(Value) ? Value : nullptr; }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/GraphicControl.h"
 #include "toolkit/foundation/FXTypes.h"
@@ -42,6 +43,13 @@ class FXBufferGraphicControl : public TGraphicControl {
   FXControlOnPaint OnPaint;
   FXControlOnPaint OnPaintBuffer;
 
+  // The popup menu a right-button release over the control opens at the
+  // mouse; nil by default, not owned, and read as nil once the menu is
+  // freed. Only a component that is a popup menu is taken: anything else
+  // leaves the control without one.
+  TComponent* PopupMenu() const { return FPopupMenu.Get(); }
+  void SetPopupMenu(TComponent* Value);
+
  protected:
   // Draws the control into Buffer; the base raises OnPaintBuffer.
   virtual void PaintBuffer();
@@ -65,4 +73,5 @@ class FXBufferGraphicControl : public TGraphicControl {
   FXControlState FInteraction = FXControlState::None;
   FXControlState FPreviousInteraction = FXControlState::None;
   bool FRendering = false;
+  TObjectRef<TComponent> FPopupMenu;
 };

@@ -4,9 +4,11 @@
 #include "platform/core/Guard.h"
 #include "platform/ui/WinControl.h"
 #include "toolkit/foundation/FXControl.h"
+#include "toolkit/foundation/FXPopupTarget.h"
 
 const TClassInfo& FXGraphicControl::StaticClass() {
-  static const TClassInfo info = TClassBuilder<FXGraphicControl>("FXGraphicControl").Build();
+  static const TClassInfo info = TClassBuilder<FXGraphicControl>("FXGraphicControl")
+          .Component("PopupMenu", &FXGraphicControl::PopupMenu, &FXGraphicControl::SetPopupMenu).Build();
   return info;
 }
 
@@ -65,4 +67,11 @@ void FXGraphicControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
   TGraphicControl::MouseUp(Button, Shift, X, Y);
   if (guard.Gone()) return;
   SetInteractionState(FXControlState::Hover);
+  if (guard.Gone()) return;
+  // The popup-menu attachment: a menu, when one is given, opens where the
+  // right button was released.
+  if (Button == TMouseButton::mbRight)
+    if (auto* menu = Supports<FXPopupTarget>(FPopupMenu.Get())) menu->PopupAtPoint(ClientToScreen({X, Y}));
 }
+
+void FXGraphicControl::SetPopupMenu(TComponent* Value) { FPopupMenu = Supports<FXPopupTarget>(Value) ? Value : nullptr; }

@@ -3,6 +3,7 @@
 // that paint directly on their parent's surface (the icon view). It follows
 // the mouse's interaction state and repaints on every change of it.
 
+#include "platform/core/Object.h"
 #include "platform/ui/GraphicControl.h"
 #include "toolkit/foundation/FXTypes.h"
 
@@ -24,6 +25,13 @@ class FXGraphicControl : public TGraphicControl {
 
   void Loaded() override;
 
+  // The popup menu a right-button release over the control opens at the
+  // mouse; nil by default, not owned, and read as nil once the menu is
+  // freed. Only a component that is a popup menu is taken: anything else
+  // leaves the control without one.
+  TComponent* PopupMenu() const { return FPopupMenu.Get(); }
+  void SetPopupMenu(TComponent* Value);
+
  protected:
   // When loading from a stored form has ended.
   virtual void ComponentCreated() {}
@@ -39,4 +47,5 @@ class FXGraphicControl : public TGraphicControl {
   FXControlState FInteraction = FXControlState::None;
   FXControlState FPreviousInteraction = FXControlState::None;
   bool FTransparent = true;
+  TObjectRef<TComponent> FPopupMenu;
 };

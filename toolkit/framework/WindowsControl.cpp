@@ -11,6 +11,7 @@
 #include "toolkit/foundation/AlphaColor.h"
 #include "toolkit/framework/BufferGraphicControl.h"
 #include "toolkit/foundation/FXControl.h"
+#include "toolkit/foundation/FXPopupTarget.h"
 #include "toolkit/theme/ThemeManager.h"
 
 const TClassInfo& FXCustomControl::StaticClass() {
@@ -21,6 +22,7 @@ const TClassInfo& FXCustomControl::StaticClass() {
 const TClassInfo& FXWindowsControl::StaticClass() {
   static const TClassInfo info =
       TClassBuilder<FXWindowsControl>("FXWindowsControl")
+          .Component("PopupMenu", &FXWindowsControl::PopupMenu, &FXWindowsControl::SetPopupMenu)
           .Boolean("Transparent", &FXWindowsControl::Transparent, &FXWindowsControl::SetTransparent, true)
           .Integer("Opacity", &FXWindowsControl::Opacity, &FXWindowsControl::SetOpacity, 255)
           .Build();
@@ -386,4 +388,10 @@ void FXWindowsControl::Resize() {
   FXCustomControl::Resize();
   if (guard.Gone()) return;
   Invalidate();
+}
+
+void FXWindowsControl::SetPopupMenu(TComponent* Value) { FPopupMenu = Supports<FXPopupTarget>(Value) ? Value : nullptr; }
+
+void FXWindowsControl::OpenPopupMenu(int X, int Y) {
+  if (auto* menu = Supports<FXPopupTarget>(FPopupMenu.Get())) menu->PopupAtPoint(ClientToScreen({X, Y}));
 }

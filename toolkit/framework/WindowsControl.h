@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/CustomControl.h"
 #include "toolkit/foundation/FXTypes.h"
@@ -84,6 +85,13 @@ class FXWindowsControl : public FXCustomControl {
   FXControlOnPaint OnPaint;
   FXControlOnPaint OnPaintBuffer;
 
+  // The popup menu a right-button release over the control opens at the
+  // mouse; nil by default, not owned, and read as nil once the menu is
+  // freed. Only a component that is a popup menu is taken: anything else
+  // leaves the control without one.
+  TComponent* PopupMenu() const { return FPopupMenu.Get(); }
+  void SetPopupMenu(TComponent* Value);
+
  protected:
   // Draws the control into Buffer. Concrete controls set Color to their
   // background, call PaintBackground, draw, then call this (OnPaintBuffer).
@@ -95,7 +103,7 @@ class FXWindowsControl : public FXCustomControl {
   // The text font changed. The base re-renders.
   virtual void FontUpdate();
   // A right-button release at client (X, Y): opens an attached popup menu.
-  virtual void OpenPopupMenu(int X, int Y) {}
+  virtual void OpenPopupMenu(int X, int Y);
   // Scales what the platform does not: the text font and the padding.
   virtual void ScaleChanged(float Scaling);
   // A navigation key is about to move the focus: clearing CanHandle keeps it.
@@ -151,4 +159,5 @@ class FXWindowsControl : public FXCustomControl {
   // A render was asked for while loading; the first paint does it unless
   // an invalidation after loading did.
   bool FRenderDeferred = false;
+  TObjectRef<TComponent> FPopupMenu;
 };
