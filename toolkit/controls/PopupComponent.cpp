@@ -118,6 +118,9 @@ void FXPopupComponent::UpdateTheme(bool UpdateChildren) {
 
 void FXPopupComponent::CreateWindow() {
   FForm.reset(NewForm<FXPopupWindow>(nullptr));
+  // The root menu's flatness and colours decide the backdrop of every node.
+  const FXPopupComponent* root = FParentMenu ? static_cast<const FXPopupComponent*>(FParentMenu) : this;
+  FForm->CreateBackdrop(root->FlatMenu(), *root->CustomColors());
   FForm->SetBounds(FDropPoint.X, FDropPoint.Y, MinimumWidth, RowHeight);
   FNormalHeight = 0;
   FNormalWidth = 0;

@@ -5,6 +5,15 @@
 #include "toolkit/controls/PopupCorners.h"
 #include "toolkit/theme/ThemeManager.h"
 
+namespace {
+TPopupBackdropFactory& BackdropFactory() {
+  static TPopupBackdropFactory factory;
+  return factory;
+}
+}  // namespace
+
+void SetPopupBackdropFactory(TPopupBackdropFactory Factory) { BackdropFactory() = std::move(Factory); }
+
 const TClassInfo& FXPopupWindow::StaticClass() {
   static const TClassInfo info = TClassBuilder<FXPopupWindow>("FXPopupWindow").Build();
   return info;
@@ -22,7 +31,13 @@ FXPopupWindow::FXPopupWindow(TComponent* AOwner) : TCustomForm(AOwner) {
   SetTranslucent(true);
   Font()->SetName(ThemeManager().FormFont());
   Font()->SetHeight(ThemeManager().FormFontHeight());
-  FBackdrop = CreateBackdrop();
+}
+
+void FXPopupWindow::CreateBackdrop(bool Flat, const FXColorSets& Colors) {
+  if (FBackdrop) return;
+  const TPopupBackdropFactory& factory = BackdropFactory();
+  FBackdrop = factory ? factory({this, Flat, Colors}) : nullptr;
+  if (!FBackdrop) FBackdrop = new FXPopupBackdrop(this);
   FBackdrop->SetAlign(TAlign::alClient);
   FBackdrop->SetParent(this);
   // Last, so that it lies over the backdrop.
@@ -31,10 +46,10 @@ FXPopupWindow::FXPopupWindow(TComponent* AOwner) : TCustomForm(AOwner) {
   FCorners->SetParent(this);
 }
 
-FXBufferGraphicControl* FXPopupWindow::CreateBackdrop() { return new FXPopupBackdrop(this); }
+int FXPopupWindow::CornerSize() const { return FCorners ? FCorners->CornerSize() : 0; }
 
-int FXPopupWindow::CornerSize() const { return FCorners->CornerSize(); }
-
-void FXPopupWindow::SetCornerSize(int Value) { FCorners->SetCornerSize(Value); }
+void FXPopupWindow::SetCornerSize(int Value) {
+  if (FCorners) FCorners->SetCornerSize(Value);
+}
 
 bool FXPopupWindow::RoundedCorners() const { return CornerSize() > 0 && TranslucentWindow(); }

@@ -5,18 +5,37 @@
 // corners can be rounded). A backdrop control fills it; the node paints its
 // items into the backdrop's buffer and takes the backdrop's mouse events.
 
+#include <functional>
+
 #include "platform/ui/CustomForm.h"
 
 class FXBufferGraphicControl;
+class FXColorSets;
 class FXPopupCorners;
+
+// What lies behind a popup window's items: a control made for Owner (the
+// window), filling it, that the node paints into. Flat asks for the plain
+// background; Colors are the menu's custom colours. The toolkit's window
+// layer installs its frosted material here (it lies above this layer);
+// without one, every popup has the plain theme background.
+struct TPopupBackdropRequest {
+  TComponent* Owner;
+  bool Flat;
+  const FXColorSets& Colors;
+};
+using TPopupBackdropFactory = std::function<FXBufferGraphicControl*(const TPopupBackdropRequest&)>;
+void SetPopupBackdropFactory(TPopupBackdropFactory Factory);
 
 class FXPopupWindow : public TCustomForm {
   DECLARE_CLASS(FXPopupWindow, TCustomForm)
 
   explicit FXPopupWindow(TComponent* AOwner);
 
-  // The control behind the items, filling the window; created with the
-  // window and owned by it.
+  // Creates the control behind the items (see TPopupBackdropRequest) and
+  // the corners over it; once, right after the window.
+  void CreateBackdrop(bool Flat, const FXColorSets& Colors);
+  // The control behind the items, filling the window, owned by it;
+  // nullptr before CreateBackdrop.
   FXBufferGraphicControl* Backdrop() const { return FBackdrop; }
   // The size of the rounded corners' ellipse (0: square corners). They are
   // cut out of the window where its pixels can be translucent; elsewhere
@@ -27,11 +46,6 @@ class FXPopupWindow : public TCustomForm {
   bool RoundedCorners() const;
 
  private:
-  // Creates the backdrop: the plain theme background. This is the one place
-  // that decides what lies behind the items; the frosted material of the
-  // desktop takes its place here.
-  FXBufferGraphicControl* CreateBackdrop();
-
   FXBufferGraphicControl* FBackdrop = nullptr;
   FXPopupCorners* FCorners = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "platform/core/Guard.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/os/ScreenCapture.h"
+#include "toolkit/controls/PopupWindow.h"
 #include "toolkit/drawing/BitmapDrawing.h"
 #include "toolkit/drawing/ShapeDrawing.h"
 #include "toolkit/theme/ThemeManager.h"
@@ -206,4 +207,16 @@ void FXBlurMaterial::VisibleChanged() {
 
 void FXBlurMaterial::TickTimer(TObject*) {
   if (!IsDesigning()) SyncroniseImage();
+}
+
+void UseBlurMaterialBehindPopups() {
+  SetPopupBackdropFactory([](const TPopupBackdropRequest& Request) -> FXBufferGraphicControl* {
+    auto* material = new FXBlurMaterial(Request.Owner);
+    material->SetVersion(Request.Flat ? FXBlurVersion::None : FXBlurVersion::Screenshot);
+    material->CustomColors()->Assign(&Request.Colors);
+    material->SetRefreshMode(FXGlassRefreshMode::Manual);
+    // The picture of the screen is taken now, before the window shows.
+    material->UpdateTheme(false);
+    return material;
+  });
 }

@@ -79,3 +79,9 @@ class FXBlurMaterial : public FXBufferGraphicControl, public FXControl {
   std::unique_ptr<FXColorSet> FDrawColors;
   bool FEnableTinting = true;
 };
+
+// Makes the toolkit's popup menus lay their items over the material: a
+// blurred picture of the screen behind the window, taken when the window is
+// made (plain for a flat menu), in the menu's custom colours. The themed
+// window installs it when the first one is made.
+void UseBlurMaterialBehindPopups();

@@ -12,6 +12,7 @@
 #include "toolkit/drawing/ColorUtils.h"
 #include "toolkit/foundation/IntAni.h"
 #include "toolkit/theme/ThemeManager.h"
+#include "toolkit/window/BlurMaterial.h"
 #include "toolkit/window/OSVersion.h"
 #include "toolkit/window/SmokeOverlay.h"
 #include "toolkit/window/WindowClasses.h"
@@ -61,6 +62,8 @@ FXForm::~FXForm() {
 void FXForm::InitializeNewForm() {
   // Stored forms of derived classes name FXForm among their bases.
   RegisterWindowClasses();
+  // The popup menus of a program with the toolkit's windows are frosted.
+  UseBlurMaterialBehindPopups();
   FCustomColors = std::make_unique<FXColorSets>(this, false);
   FDrawColors = std::make_unique<FXColorSet>(*ThemeManager().SystemColorSet(), ThemeManager().DarkTheme());
 }
