@@ -1,6 +1,8 @@
 #include "app/MainForm.h"
 
 #include <cerrno>
+#include <functional>
+#include <utility>
 
 #include "app/MainFormLayout.h"
 #include "platform/core/ClassBuilder.h"
@@ -17,9 +19,14 @@
 #include "toolkit/controls/ControlClasses.h"
 #include "toolkit/controls/IconView.h"
 #include "toolkit/controls/Panel.h"
+#include "toolkit/controls/PopupItem.h"
+#include "toolkit/controls/PopupItems.h"
+#include "toolkit/controls/PopupMenu.h"
 #include "toolkit/controls/ScrollBox.h"
 #include "toolkit/controls/Slider.h"
 #include "toolkit/controls/TextBox.h"
+#include "toolkit/framework/GraphicControl.h"
+#include "toolkit/framework/WindowsControl.h"
 
 namespace {
 // Where the program keeps its settings, under the user's hive.
@@ -97,8 +104,31 @@ void TForm1::FormCreate(TObject*) {
   FStatus->UpdateTheme(false);
 
   AddSystemMenuItems();
+  AttachRowMenu(FXPanel5, 0, {FXSlider1, FXButton1, FXIconView1, FXTextBox3});
   TGuard guard(this);
   FMixer->FormCreate();
+}
+
+void TForm1::AttachRowMenu(TComponent* Owner, int Index, std::initializer_list<TControl*> Controls) {
+  // Not part of the window as first laid out: a right click on a row offers
+  // to mute every other application or to put the row back to full level.
+  // With more than one output device the menu may one day list them.
+  auto* menu = new FXPopupMenu(Owner);
+  menu->SetName("RowMenu_" + std::to_string(Index));
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"Mute other applications", [this, Index] { FMixer->MuteOtherApplications(Index); }},
+      {"Reset to 100 %", [this, Index] { FMixer->ResetToFullLevel(Index); }},
+  };
+  for (const auto& [text, command] : commands) {
+    auto* item = new FXPopupItem(menu);
+    item->SetText(text);
+    item->OnClick = [command](TObject*) { command(); };
+    menu->Items()->Add(item);
+  }
+  for (TControl* control : Controls) {
+    if (auto* windowed = dynamic_cast<FXWindowsControl*>(control)) windowed->SetPopupMenu(menu);
+    if (auto* graphic = dynamic_cast<FXGraphicControl*>(control)) graphic->SetPopupMenu(menu);
+  }
 }
 
 void TForm1::AddSystemMenuItems() {
@@ -238,6 +268,8 @@ void TForm1::AddMixerRow() {
   name->SetBounds(56, 6, 291, 30);
   name->SetParent(panel);
   name->UpdateTheme(false);
+
+  AttachRowMenu(panel, n, {mute, slider, icon, name});
 }
 
 void TForm1::DeleteMixerRow() {

@@ -7,6 +7,7 @@
 // of the list as the mixer's update logic asks. A 500 ms timer keeps the
 // rows in step with the audio service.
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@ class FXPanel;
 class FXScrollBox;
 class FXSlider;
 class FXTextBox;
+class TControl;
 class TTimer;
 
 // The window menu's commands the window adds.
@@ -87,6 +89,9 @@ class TForm1 : public FXForm, public IMixerRows {
 
  private:
   void AddSystemMenuItems();
+  // Gives the controls of row Index (0: the master row) a context menu of
+  // their own, owned by Owner: an addition of this program to the window.
+  void AttachRowMenu(TComponent* Owner, int Index, std::initializer_list<TControl*> Controls);
   // The row adapter for a row's controls, made on first use; forgotten
   // when the row goes.
   TMainFormRow* RowOf(FXPanel* Panel);

@@ -312,6 +312,24 @@ void TMixer::VolumeChange(IMixerRow& Sender) {
 
 void TMixer::MuteChange(IMixerRow& Sender) { SetMuteAt(!Sender.StateEnabled(), Sender.Tag()); }
 
+void TMixer::MuteOtherApplications(int Index) {
+  Guarded([this, Index] {
+    std::exception_ptr failure;
+    for (int n = 1; n <= MixerCount(); ++n)
+      if (n != Index)
+        if (TAppAudioManager* m = Target(n)) CarryOn(failure, [&] { m->SetMute(true); });
+    CarryOn(failure, [this] { LoadAudio(); });
+    RaiseFirst(failure);
+  });
+}
+
+void TMixer::ResetToFullLevel(int Index) {
+  Guarded([this, Index] {
+    SetVolumeAt(Index, 1.0f);
+    if (GetMuteAt(Index)) SetMuteAt(false, Index);
+  });
+}
+
 std::string TMixer::ShortIntValue(int64_t Position) {
   const int64_t k = Round(static_cast<double>(Position) / 1000.0);
   char buf[32];

@@ -65,6 +65,14 @@ class TMixer : public TObject {
   void VolumeChange(IMixerRow& Sender);
   // A mute button was clicked: toggle the mute state of its row's target.
   void MuteChange(IMixerRow& Sender);
+  // The rows' context menu, an addition of this program to the window:
+  // mutes every application row but Index (from the master row, Index 0,
+  // every application) ...
+  void MuteOtherApplications(int Index);
+  // ... and sets row Index (0: the master row) to its full level, which
+  // unmutes it as any level above 0 does. Failures show as the periodic
+  // updates' do.
+  void ResetToFullLevel(int Index);
   // The hint of a slider: the level in percent with at most one decimal.
   static std::string ShortIntValue(int64_t Position);
 

@@ -20,6 +20,11 @@
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/IconView.h"
 #include "toolkit/controls/Panel.h"
+#include "toolkit/controls/PopupItem.h"
+#include "toolkit/controls/PopupItems.h"
+#include "toolkit/controls/PopupMenu.h"
+#include "toolkit/controls/PopupWindow.h"
+#include "platform/core/Thread.h"
 #include "toolkit/controls/ScrollBox.h"
 #include "toolkit/controls/Slider.h"
 #include "toolkit/controls/TextBox.h"
@@ -234,6 +239,77 @@ TEST_F(MainFormTest, TheAddressComesFromTheSettingsWhenItIsAnAddress) {
       registry.WriteString("WebSite", row.Stored);
     }
     EXPECT_EQ(TForm1::WebSiteAddress(), row.Taken ? row.Stored : TForm1::DefaultWebSite);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The rows' context menu (an addition of this program): a right click on a
+// row's control opens it, and its two commands act on the service.
+TEST_F(MainFormTest, ARowsContextMenuMutesTheOthersOrResetsTheRow) {
+  struct Row {
+    const char* Name;
+    int ClickedRow;  // 0: the master row
+    int Command;     // 0 "Mute other applications", 1 "Reset to 100 %"
+    std::vector<bool> Muted;
+    std::vector<float> Volumes;
+    bool MasterMuted;
+    float MasterVolume;
+  };
+  const Row rows[] = {
+      {"mute the others from the second row", 2, 0, {true, false, true}, {1.0f, 0.3f, 1.0f}, true, 0.5f},
+      {"mute every application from the master row", 0, 0, {true, true, true}, {1.0f, 0.3f, 1.0f}, true, 0.5f},
+      {"reset the second row: full and heard", 2, 1, {false, false, false}, {1.0f, 1.0f, 1.0f}, true, 0.5f},
+      {"reset the master row", 0, 1, {false, true, false}, {1.0f, 0.3f, 1.0f}, false, 1.0f},
+  };
+  for (const Row& r : rows) {
+    TearDown();
+    Audio = std::make_shared<TMemoryAudio>();
+    SetUp();
+    Audio->Mute = true;
+    const int a = AddApp("First");
+    const int b = AddApp("Second", 0.3f, r.Command == 1 && r.ClickedRow == 2);
+    const int c = AddApp("Third");
+    if (r.ClickedRow == 0 && r.Command == 1) Audio->Session(b).Mute = true;
+    TForm1* form = Open();
+    Show(form);
+    ASSERT_EQ(form->MixerCount(), 3) << r.Name;
+    TComponent* rowOwner = r.ClickedRow == 0 ? static_cast<TComponent*>(form->FXPanel5) : form->RowPanel(2);
+    auto* target = dynamic_cast<TControl*>(r.ClickedRow == 0 ? static_cast<TComponent*>(form->FXTextBox3)
+                                                             : rowOwner->FindComponent("VolumeName_2"));
+    ASSERT_TRUE(target) << r.Name;
+    // A right click on the row's name.
+    const TPoint at = target->ClientToScreen({10, 10});
+    const TPoint client = form->ScreenToClient(at);
+    THeadlessWindow& window = WindowOf(*form);
+    window.MoveMouse(client.X, client.Y);
+    window.Press(TMouseButton::mbRight, client.X, client.Y);
+    window.Release(TMouseButton::mbRight, client.X, client.Y);
+    Application().ProcessMessages();
+    auto* menu = dynamic_cast<FXPopupMenu*>(rowOwner->FindComponent("RowMenu_" + std::to_string(r.ClickedRow)));
+    ASSERT_TRUE(menu) << r.Name;
+    ASSERT_TRUE(menu->MenuOpen()) << r.Name << ": the right click opened no menu";
+    // The opening animation runs to its end.
+    Application().ProcessUntil([] { return false; }, 500);
+    ASSERT_EQ(menu->Items()->Count(), 2);
+    EXPECT_EQ(menu->GetMenuItem(0)->Text(), "Mute other applications");
+    EXPECT_EQ(menu->GetMenuItem(1)->Text(), "Reset to 100 %");
+    // Chosen with the mouse, in the menu's window.
+    const TRect item = menu->GetMenuItem(r.Command)->Bounds();
+    THeadlessWindow& popup = WindowOf(*menu->Window());
+    popup.MoveMouse((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2);
+    popup.Click((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2);
+    Application().ProcessMessages();
+    TThread::WaitForAll();
+    const int handles[] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Audio->Session(handles[i]).Mute, r.Muted[i]) << r.Name << ": row " << i + 1 << " mute";
+      EXPECT_FLOAT_EQ(Audio->Session(handles[i]).Volume, r.Volumes[i]) << r.Name << ": row " << i + 1 << " level";
+    }
+    EXPECT_EQ(Audio->Mute, r.MasterMuted) << r.Name << ": the output's mute";
+    EXPECT_FLOAT_EQ(Audio->Volume, r.MasterVolume) << r.Name << ": the output's level";
   }
 }
 

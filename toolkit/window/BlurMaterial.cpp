@@ -160,12 +160,16 @@ void FXBlurMaterial::PaintBuffer() {
       const int alpha = ThemeManager().DarkTheme() ? FDarkTintOpacity : FWhiteTintOpacity;
       GDIFillRect(buffer, tint, FDrawColors->BackGround(), static_cast<uint8_t>(alpha & 0xFF));
     }
-    FXBufferGraphicControl::PaintBuffer();
   } else {
     buffer.Brush().SetStyle(TBrushStyle::bsSolid);
     buffer.Brush().SetColor(FDrawColors->BackGround());
     buffer.FillRect(buffer.ClipRect());
   }
+  // Decision of this program: what the owner draws over the material
+  // (OnPaintBuffer) is drawn whatever lies beneath it. Drawn only over an
+  // image, a flat menu (no image at all) or one whose picture is still
+  // being built would show no items.
+  FXBufferGraphicControl::PaintBuffer();
 }
 
 void FXBlurMaterial::SyncroniseImage() {

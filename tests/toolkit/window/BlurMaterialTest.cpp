@@ -207,8 +207,12 @@ TEST_F(BlurMaterialTest, WithoutAnImageOrWhileOneIsBuiltThePlainColourShows) {
     FXBlurMaterial* material = Material(row.Version);
     material->SyncroniseImage();
     if (!row.Building) Built();
+    int drawnOver = 0;
+    material->OnPaintBuffer = [&](TObject*) { ++drawnOver; };
     material->ReDraw();
     EXPECT_EQ(material->Buffer().Pixels(50, 40), static_cast<TColor>(0xFFFFFF)) << row.Name;
+    EXPECT_EQ(drawnOver, 1) << row.Name << ": what the owner draws over the material";
+    material->OnPaintBuffer = nullptr;
   }
 }
 
