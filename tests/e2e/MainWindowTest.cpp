@@ -28,6 +28,9 @@
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/HintPopup.h"
 #include "toolkit/controls/Panel.h"
+#include "toolkit/controls/PopupItem.h"
+#include "toolkit/controls/PopupMenu.h"
+#include "toolkit/controls/PopupWindow.h"
 #include "toolkit/controls/ScrollBox.h"
 #include "toolkit/controls/Slider.h"
 #include "toolkit/controls/TextBox.h"
@@ -188,6 +191,37 @@ TEST_F(MainWindowOnDisplay, RowsShowTheStreamsAndDriveThem) {
   Server->StopStream(Streams.back());
   EXPECT_TRUE(PumpUntil([&] { return form->MixerCount() == 3; }, 3s));
   EXPECT_EQ(Names(form), (std::vector<std::string>{"Music", "Video", "Game"}));
+}
+
+// The rows' context menu (an addition of this program): a right click on a
+// row's name, then "Mute other applications".
+TEST_F(MainWindowOnDisplay, MutingTheOtherApplicationsFromARowsMenu) {
+  Play({"Music", "Video", "Podcast"});
+  TForm1* form = Open();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(PumpUntil([&] { return form->MixerCount() == 3; }));
+  auto* name = dynamic_cast<TControl*>(form->RowPanel(2)->FindComponent("VolumeName_2"));
+  ASSERT_TRUE(name);
+  const std::string second = form->Row(2)->NameText();
+  const TPoint at = name->ClientToScreen({20, 10});
+  Display->MoveMouse(at.X, at.Y);
+  Display->Click(3);
+  auto* menu = dynamic_cast<FXPopupMenu*>(form->RowPanel(2)->FindComponent("RowMenu_2"));
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(PumpUntil([&] { return menu->MenuOpen() && menu->Window() && menu->Window()->Visible(); }))
+      << "the right click opened no menu";
+  Pump(700ms);  // the opening animation
+  const TRect first = menu->GetMenuItem(0)->Bounds();
+  EXPECT_EQ(menu->GetMenuItem(0)->Text(), "Mute other applications");
+  const TPoint item = menu->Window()->ClientToScreen({(first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2});
+  Display->MoveMouse(item.X, item.Y);
+  Pump(200ms);
+  Display->Click();
+  for (const std::string& client : {"Music", "Video", "Podcast"}) {
+    const bool other = client != second;
+    EXPECT_TRUE(PumpUntil([&] { return Server->SinkInput(client)->Mute == other; }, 3s))
+        << client << (other ? " is not muted" : " was muted too");
+  }
 }
 
 TEST_F(MainWindowOnDisplay, ReleasingTheMasterSliderPlaysTheWarningSound) {
