@@ -147,6 +147,11 @@ void FXPopupComponent::ShowAt(TPoint Point) {
 }
 
 void FXPopupComponent::WindowShown() {
+  // The window is kept between openings, and the program may have added,
+  // shown or hidden children since the last one: they are laid out again
+  // now, so that the fitting and the opening use today's size.
+  if (FGlassBlur) FGlassBlur->Invalidate();
+  if (!FForm) return;
   // Placed before it shows, so that it never flashes at another place.
   FForm->SetBounds(FDropPoint.X, FDropPoint.Y, FForm->Width(), FForm->Height());
   FitToScreen();

@@ -220,6 +220,40 @@ TEST_F(PopupMenuTest, RowsSeparatorsAndWidthSizeTheWindow) {
   }
 }
 
+TEST_F(PopupMenuTest, ItemsChangedBetweenOpeningsSizeTheNextOpening) {
+  // The window is kept between openings; a program that shows or adds items
+  // before the next one must not get a window of the old height.
+  struct Row {
+    const char* name;
+    FXAnimateSelection animation;
+  };
+  const Row rows[] = {{"instant", FXAnimateSelection::Instant}, {"linear", FXAnimateSelection::Linear}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TearDown();
+    SetUp();
+    Menu->SetAnimationType(row.animation);
+    Add(Menu.get(), "A");
+    FXPopupItem* hidden = Add(Menu.get(), "B");
+    hidden->SetVisible(false);
+    Owner();
+    Menu->PopupAtPoint({40, 50});
+    TThread::WaitForAll();
+    Application().ProcessMessages();
+    ASSERT_EQ(Menu->Window()->Height(), 5 + 35 + 5);
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(Menu->MenuOpen());
+
+    hidden->SetVisible(true);
+    Add(Menu.get(), "C");
+    Menu->PopupAtPoint({40, 50});
+    TThread::WaitForAll();
+    Application().ProcessMessages();
+    EXPECT_EQ(Menu->Window()->Height(), 5 + 3 * 35 + 5);
+    EXPECT_EQ(Menu->MenuItems(2)->Bounds(), (TRect{10, 75, 215, 110}));
+  }
+}
+
 TEST_F(PopupMenuTest, ALongCaptionWidensTheWindow) {
   Add(Menu.get(), std::string(80, 'W'))->SetShortCut("Ctrl+Shift+W");
   Menu->PopupAtPoint({0, 0});
