@@ -287,14 +287,23 @@ void TFormInput::KeyDown(TKey Key, TShiftState Shift) {
   // A key ends any hint; the program's hint window may run code of its own
   // as it closes.
   const TGuard formGuard(&FForm);
+  FKeyTextTaken = false;
   ApplicationHints().CancelHint();
   if (formGuard.Gone() || !FForm.AcceptsInput()) return;
   // An open window menu takes every key, and Alt+Space opens it; either
   // way the key goes no further.
-  if (FForm.SystemMenu()->KeyDown(Key, Shift)) return;
+  if (FForm.SystemMenu()->KeyDown(Key, Shift)) {
+    if (!formGuard.Gone()) FKeyTextTaken = true;
+    return;
+  }
   // An open popup never holds the activation, so the keys typed while it is
-  // open reach it from here, and only it.
-  if (PopupSessionKeyDown(Key, Shift)) return;
+  // open reach it from here, and only it. A key that closes it (Space
+  // chooses an item) still has its text to come, which is not typed into
+  // the control that had the focus all along.
+  if (PopupSessionKeyDown(Key, Shift)) {
+    if (!formGuard.Gone()) FKeyTextTaken = true;
+    return;
+  }
   TWinControl* target = KeyTarget();
   const TGuard guard(&FForm, target);
   if (FForm.KeyPreview() && target != &FForm) {
@@ -327,6 +336,7 @@ void TFormInput::KeyDown(TKey Key, TShiftState Shift) {
 }
 
 void TFormInput::KeyUp(TKey Key, TShiftState Shift) {
+  FKeyTextTaken = false;
   if (!FForm.AcceptsInput()) return;
   TWinControl* target = KeyTarget();
   const TGuard guard(&FForm, target);
@@ -338,7 +348,7 @@ void TFormInput::KeyUp(TKey Key, TShiftState Shift) {
 }
 
 void TFormInput::TextInput(const std::string& Text) {
-  if (!FForm.AcceptsInput() || FForm.SystemMenu()->IsOpen() || OpenPopupSession()) return;
+  if (FKeyTextTaken || !FForm.AcceptsInput() || FForm.SystemMenu()->IsOpen() || OpenPopupSession()) return;
   for (char32_t cp : CodePoints(Text)) {
     TWinControl* target = KeyTarget();
     const TGuard guard(&FForm, target);

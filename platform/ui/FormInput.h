@@ -75,4 +75,7 @@ class TFormInput {
   TObjectRef<TControl> FPressControl;
   int FPressesInARow = 0;
   TCursor FShownCursor = TCursor::crDefault;
+  // The key going down was taken by an open popup (which may have closed
+  // on it): the text the host reports for that key, after it, goes nowhere.
+  bool FKeyTextTaken = false;
 };

@@ -71,6 +71,23 @@ TEST_F(PopupSessionTest, KeysGoToTheOpenPopupOnly) {
   EXPECT_EQ(Popup.Dismissed, 0) << "ending is not dismissing";
 }
 
+// A key that closes the popup (Space chooses an item) still has its text
+// and its release to come: the text goes nowhere, and the next key is the
+// control's again, text and all.
+TEST_F(PopupSessionTest, TheTextOfAKeyThatClosedThePopupGoesNowhere) {
+  Build();
+  BeginPopupSession(&Popup);
+  WindowOf(*Owner).KeyDown(VK_SPACE);
+  EndPopupSession(&Popup);  // the popup closed on the key
+  WindowOf(*Owner).Type(" ");
+  WindowOf(*Owner).KeyUp(VK_SPACE);
+  EXPECT_EQ(Journal.Text.find("P:char"), std::string::npos) << Journal.Text;
+  WindowOf(*Owner).KeyDown('B');
+  WindowOf(*Owner).Type("b");
+  WindowOf(*Owner).KeyUp('B');
+  EXPECT_NE(Journal.Text.find("P:char"), std::string::npos) << "the next key's text was lost: " << Journal.Text;
+}
+
 TEST_F(PopupSessionTest, APressOutsideDismissesAndIsSwallowed) {
   Build();
   BeginPopupSession(&Popup);
