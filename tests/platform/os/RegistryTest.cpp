@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -568,6 +569,168 @@ TEST(RegistryFile, AWriterKilledBeforeItsFileReplacesTheOldOneLeavesTheOldOneInt
   ASSERT_EQ(store->SetValue(key, "Level", TRegValue::DWord(3)), ERROR_SUCCESS);
   EXPECT_FALSE(fs::exists(file + ".new"));
   EXPECT_NE(Slurp(file).find("dword:00000003"), std::string::npos);
+}
+
+uint32_t DWordOf(const TRegValue& Value) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4 && i < Value.Data.size(); ++i) v |= static_cast<uint32_t>(Value.Data[i]) << (8 * i);
+  return v;
+}
+
+// A writer killed at any moment of its writing, two hundred times: after
+// every kill the file reads, and holds one whole generation of the
+// settings (the values of one round, or of two neighbouring ones as they
+// are written one by one, the large one intact), never a torn one. Every
+// other writer is killed from outside at a random moment; the rest die
+// inside a write, at a random byte of the file being written (the file-size
+// limit's signal ends them exactly there), where a writer that wrote over
+// its only file would leave it torn.
+TEST(RegistryFile, AWriterKilledAtAnyMomentLeavesAWholeGenerationOfTheSettings) {
+  TTempDir dir;
+  const std::string file = dir / "user.reg";
+  constexpr int Kills = 200;
+  const std::string blob(20000, 'x');
+  std::mt19937 random(20261217);
+  int64_t lastRound = 0;
+  int insideAWrite = 0;
+  for (int kill = 0; kill < Kills; ++kill) {
+    // The byte of the write to die at; 0: killed from outside instead.
+    const uintmax_t size = fs::exists(file) ? fs::file_size(file) : 0;
+    const rlim_t atByte = kill % 2 == 1 && size > 1
+                              ? static_cast<rlim_t>(std::uniform_int_distribution<uintmax_t>(1, size - 1)(random))
+                              : 0;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(ready[0]);
+      if (atByte) {
+        const rlimit noCore{0, 0}, limit{atByte, atByte};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::signal(SIGXFSZ, SIG_DFL);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      auto store = TRegistryStore::OverFile(file);
+      store->SetProblemHandler([](const std::string&) {});
+      TRegKeyRef key;
+      if (store->OpenKey(HKEY_CURRENT_USER, "Software\\Rounds", KEY_ALL_ACCESS, true, key) != ERROR_SUCCESS) ::_exit(1);
+      // Carries on with the round the last writer was in (it may not have
+      // finished it).
+      TRegValue last;
+      const uint32_t first = store->QueryValue(key, "A", last) == ERROR_SUCCESS ? DWordOf(last) : 0;
+      for (uint32_t round = first;; ++round) {
+        // Each round writes every value anew, one store update each.
+        for (const char* name : {"A", "B", "C"}) store->SetValue(key, name, TRegValue::DWord(round));
+        store->SetValue(key, "Blob", TRegValue::Text(blob + std::to_string(round)));
+        if (round == first) {
+          // Writing now: the kill comes at a random moment from here on.
+          const char byte = 1;
+          (void)!::write(ready[1], &byte, 1);
+        }
+      }
+    }
+    ::close(ready[1]);
+    int status = 0;
+    if (atByte) {
+      // Its first write that passes the byte ends it (each new file is at
+      // least as large as the one before).
+      bool ended = false;
+      for (int i = 0; i < 1000 && !ended; ++i) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "kill " << kill << ": the writer outlived its byte " << atByte;
+      }
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "kill " << kill;
+      ++insideAWrite;
+    } else {
+      char byte = 0;
+      ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the writer never wrote";
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    ::close(ready[0]);
+    if (!fs::exists(file)) continue;  // killed before its first write
+    auto store = TRegistryStore::OverFile(file);
+    std::string problem;
+    store->SetProblemHandler([&](const std::string& Text) { problem = Text; });
+    TRegKeyRef key;
+    ASSERT_EQ(store->OpenKey(HKEY_CURRENT_USER, "Software\\Rounds", KEY_READ, false, key), ERROR_SUCCESS)
+        << "kill " << kill << ": " << problem;
+    ASSERT_TRUE(problem.empty()) << "kill " << kill << ": " << problem;
+    // The values of a round are written one by one: A is never behind B,
+    // B never behind C, and each is at most one round ahead of the next.
+    // The values of a round are written one by one, in this order: each
+    // is the round of the one before it, or one behind.
+    TRegValue a;
+    ASSERT_EQ(store->QueryValue(key, "A", a), ERROR_SUCCESS) << "kill " << kill;
+    int64_t previous = DWordOf(a);
+    EXPECT_GE(previous, lastRound) << "kill " << kill << ": a round was lost";
+    lastRound = previous;
+    for (const char* name : {"B", "C"}) {
+      TRegValue v;
+      if (store->QueryValue(key, name, v) != ERROR_SUCCESS) break;
+      const int64_t round = DWordOf(v);
+      EXPECT_TRUE(round == previous || round == previous - 1) << "kill " << kill << ": " << name << " " << round
+                                                              << " after " << previous;
+      previous = round;
+    }
+    TRegValue large;
+    if (store->QueryValue(key, "Blob", large) == ERROR_SUCCESS) {
+      const std::string text = large.AsText();
+      EXPECT_EQ(text.substr(0, blob.size()), blob) << "kill " << kill << ": the large value is torn";
+      const int64_t round = std::stoll(text.substr(blob.size()));
+      EXPECT_TRUE(round == previous || round == previous - 1) << "kill " << kill << ": Blob " << round;
+    }
+  }
+  EXPECT_GE(insideAWrite, Kills / 2 - 1) << "writers that died inside a write";
+}
+
+// A disk that fills up: every write fails, says so in a clear message, and
+// the file keeps what it held. (The file-size limit stands in for a full
+// disk: it makes the writes fail the same way, without a file system of
+// our own.)
+TEST(RegistryFile, AWriteThatFailsForLackOfSpaceKeepsThePreviousFileAndSaysWhy) {
+  TTempDir dir;
+  const std::string file = dir / "user.reg";
+  {
+    auto store = TRegistryStore::OverFile(file);
+    TRegKeyRef key;
+    ASSERT_EQ(store->OpenKey(HKEY_CURRENT_USER, "Software\\Full", KEY_ALL_ACCESS, true, key), ERROR_SUCCESS);
+    ASSERT_EQ(store->SetValue(key, "Kept", TRegValue::Text("before")), ERROR_SUCCESS);
+  }
+  const std::string before = Slurp(file);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit tiny{static_cast<rlim_t>(before.size() + 100), static_cast<rlim_t>(before.size() + 100)};
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    auto store = TRegistryStore::OverFile(file);
+    std::string problem;
+    store->SetProblemHandler([&](const std::string& Text) { problem = Text; });
+    TRegKeyRef key;
+    store->OpenKey(HKEY_CURRENT_USER, "Software\\Full", KEY_ALL_ACCESS, false, key);
+    const uint32_t rc = store->SetValue(key, "Large", TRegValue::Text(std::string(5000, 'y')));
+    // Exit codes: 0 the failure was reported as one, with its reason; 1 it
+    // was taken for a success; 2 no message; 3 a message without a reason.
+    if (rc == ERROR_SUCCESS) ::_exit(1);
+    if (problem.empty()) ::_exit(2);
+    if (problem.find("cannot write the settings") == std::string::npos || problem.find("large") == std::string::npos)
+      ::_exit(3);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: taken for a success, 2: not reported, 3: no reason given";
+  EXPECT_EQ(Slurp(file), before) << "the previous file changed";
+  EXPECT_FALSE(fs::exists(file + ".new")) << "a half-written file was left behind";
 }
 
 // Waits until another thread of this process waits for the writers' lock of File.
