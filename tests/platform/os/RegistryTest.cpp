@@ -5,7 +5,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -691,46 +694,75 @@ TEST(RegistryFile, AWriterKilledAtAnyMomentLeavesAWholeGenerationOfTheSettings) 
   EXPECT_GE(insideAWrite, Kills / 2 - 1) << "writers that died inside a write";
 }
 
-// A disk that fills up: every write fails, says so in a clear message, and
-// the file keeps what it held. (The file-size limit stands in for a full
-// disk: it makes the writes fail the same way, without a file system of
-// our own.)
+// A disk that fills up: the write fails, says so with the reason, and the
+// file keeps what it held, with no half-written one beside it. On a tiny
+// file system of the writer's own (it needs the right to mount one, which
+// the test's process may not have), and with the file-size limit, which
+// makes the writes fail the same way anywhere. Everything happens in a
+// child process, whose mount nobody else sees; its exit code tells.
 TEST(RegistryFile, AWriteThatFailsForLackOfSpaceKeepsThePreviousFileAndSaysWhy) {
-  TTempDir dir;
-  const std::string file = dir / "user.reg";
-  {
-    auto store = TRegistryStore::OverFile(file);
-    TRegKeyRef key;
-    ASSERT_EQ(store->OpenKey(HKEY_CURRENT_USER, "Software\\Full", KEY_ALL_ACCESS, true, key), ERROR_SUCCESS);
-    ASSERT_EQ(store->SetValue(key, "Kept", TRegValue::Text("before")), ERROR_SUCCESS);
+  enum TExit { Passed = 0, TakenForSuccess, NotReported, NoReason, FileChanged, HalfWritten, SetUpFailed, NoMount = 77 };
+  struct Row {
+    const char* Name;
+    bool OwnFileSystem;
+    const char* Reason;  // in the message
+  };
+  const Row rows[] = {
+      {"a full file system", true, "No space left"},
+      {"a file-size limit", false, "too large"},
+  };
+  for (const Row& row : rows) {
+    TTempDir dir;
+    const std::string folder = dir / "disk";
+    fs::create_directories(folder);
+    const std::string file = folder + "/user.reg";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (row.OwnFileSystem) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
+          ::_exit(NoMount);
+      }
+      std::string before;
+      {
+        auto store = TRegistryStore::OverFile(file);
+        TRegKeyRef key;
+        if (store->OpenKey(HKEY_CURRENT_USER, "Software\\Full", KEY_ALL_ACCESS, true, key) != ERROR_SUCCESS ||
+            store->SetValue(key, "Kept", TRegValue::Text("before")) != ERROR_SUCCESS)
+          ::_exit(SetUpFailed);
+        before = Slurp(file);
+      }
+      if (!row.OwnFileSystem) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit tiny{static_cast<rlim_t>(before.size() + 100), static_cast<rlim_t>(before.size() + 100)};
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+      }
+      auto store = TRegistryStore::OverFile(file);
+      std::string problem;
+      store->SetProblemHandler([&](const std::string& Text) { problem = Text; });
+      TRegKeyRef key;
+      store->OpenKey(HKEY_CURRENT_USER, "Software\\Full", KEY_ALL_ACCESS, false, key);
+      // Larger than the whole file system, or than the limit allows.
+      const uint32_t rc = store->SetValue(key, "Large", TRegValue::Text(std::string(40000, 'y')));
+      if (rc == ERROR_SUCCESS) ::_exit(TakenForSuccess);
+      if (problem.find("cannot write the settings") == std::string::npos) ::_exit(NotReported);
+      if (problem.find(row.Reason) == std::string::npos) ::_exit(NoReason);
+      if (Slurp(file) != before) ::_exit(FileChanged);
+      if (fs::exists(file + ".new")) ::_exit(HalfWritten);
+      ::_exit(Passed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << row.Name;
+    if (WEXITSTATUS(status) == NoMount) {
+      std::cout << "[ skipped  ] " << row.Name << ": this process may not mount a file system\n";
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), Passed)
+        << row.Name << " (1 taken for a success, 2 not reported, 3 no reason given, 4 the file changed, "
+        << "5 a half-written file left, 6 the set-up failed)";
   }
-  const std::string before = Slurp(file);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit tiny{static_cast<rlim_t>(before.size() + 100), static_cast<rlim_t>(before.size() + 100)};
-    ::setrlimit(RLIMIT_FSIZE, &tiny);
-    auto store = TRegistryStore::OverFile(file);
-    std::string problem;
-    store->SetProblemHandler([&](const std::string& Text) { problem = Text; });
-    TRegKeyRef key;
-    store->OpenKey(HKEY_CURRENT_USER, "Software\\Full", KEY_ALL_ACCESS, false, key);
-    const uint32_t rc = store->SetValue(key, "Large", TRegValue::Text(std::string(5000, 'y')));
-    // Exit codes: 0 the failure was reported as one, with its reason; 1 it
-    // was taken for a success; 2 no message; 3 a message without a reason.
-    if (rc == ERROR_SUCCESS) ::_exit(1);
-    if (problem.empty()) ::_exit(2);
-    if (problem.find("cannot write the settings") == std::string::npos || problem.find("large") == std::string::npos)
-      ::_exit(3);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: taken for a success, 2: not reported, 3: no reason given";
-  EXPECT_EQ(Slurp(file), before) << "the previous file changed";
-  EXPECT_FALSE(fs::exists(file + ".new")) << "a half-written file was left behind";
 }
 
 // Waits until another thread of this process waits for the writers' lock of File.
