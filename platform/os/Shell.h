@@ -5,6 +5,7 @@
 // are passed on exactly as given.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ bool ShellRun(const std::string& Program, const std::vector<std::string>& Args, 
 // before any other thread starts, as the environment is not safe to change
 // while another thread may read it.
 void SetOwnEnvironmentVariable(const std::string& Name, const std::string& Value);
+
+// Shows Observer the program and the arguments of every program about to
+// be started, as they would be passed; it starts only when Observer says
+// so, else the start fails with ECANCELED (nullptr: every program starts).
+// For tests that check what a command starts without starting it; main
+// thread.
+void SetSpawnObserver(std::function<bool(const std::string& Program, const std::vector<std::string>& Args)> Observer);
 
 // Opens Url with the desktop's handler for it. False when the handler could
 // not be started or Url is empty or looks like an option (starts with '-').

@@ -12,6 +12,8 @@
 #include "app/MainForm.h"
 #include "platform/core/Timer.h"
 #include "platform/os/Registry.h"
+#include "platform/os/Shell.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/os/memory/MemoryAudioBackend.h"
 #include "platform/ui/Margins.h"
 #include "platform/ui/SizeConstraints.h"
@@ -239,6 +241,60 @@ TEST_F(MainFormTest, TheAddressComesFromTheSettingsWhenItIsAnAddress) {
       registry.WriteString("WebSite", row.Stored);
     }
     EXPECT_EQ(TForm1::WebSiteAddress(), row.Taken ? row.Stored : TForm1::DefaultWebSite);
+  }
+}
+
+// What the window menu's commands start, with the address setting made
+// hostile: a program is only ever started directly with its arguments as
+// given (never a command interpreter), and a setting that is not a web or
+// file address starts nothing of its own (the program's documentation is
+// opened instead).
+TEST_F(MainFormTest, TheWindowMenusCommandsStartOnlyWhatTheySay) {
+  struct Row {
+    const char* Name;
+    unsigned Command;
+    const char* Stored;         // the WebSite setting; nullptr: none
+    std::string ExpectProgram;  // what is started
+    std::string ExpectArgument; // its one argument; empty: none
+  };
+  const std::string doc = TForm1::DefaultWebSite;
+  const Row rows[] = {
+      {"the classic mixer, by name, without arguments", CommandClassicMixer, nullptr, "pavucontrol", ""},
+      {"a web address, as it is", CommandWebSite, "https://example.org/a b;c&d", "xdg-open", "https://example.org/a b;c&d"},
+      {"a command in the setting opens the documentation", CommandWebSite, "$(touch /tmp/owned)", "xdg-open", doc},
+      {"an option in the setting opens the documentation", CommandWebSite, "--help", "xdg-open", doc},
+      {"a program's path opens the documentation", CommandWebSite, "/bin/sh", "xdg-open", doc},
+      {"an address after a blank is no address", CommandWebSite, " https://example.org", "xdg-open", doc},
+      {"quotes stay inside the one argument", CommandWebSite, "file:///tmp/x\" && rm -rf ~ \"", "xdg-open",
+       "file:///tmp/x\" && rm -rf ~ \""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    SetRegistryStore(TRegistryStore::InMemory());
+    if (row.Stored) {
+      TRegistry registry;
+      ASSERT_TRUE(registry.OpenKey("Software\\Volume Mixer", true));
+      registry.WriteString("WebSite", row.Stored);
+    }
+    std::vector<std::vector<std::string>> started;
+    // Recorded, not started.
+    SetSpawnObserver([&](const std::string& Program, const std::vector<std::string>& Args) {
+      std::vector<std::string> line{Program};
+      line.insert(line.end(), Args.begin(), Args.end());
+      started.push_back(line);
+      return false;
+    });
+    // The message that it could not be started is answered without a box.
+    SetMessageBoxResponder([](const TMessageBoxInfo&) { return mrOk; });
+    TForm1* form = Open();
+    form->PerformSysCommand(row.Command);
+    SetSpawnObserver(nullptr);
+    SetMessageBoxResponder(nullptr);
+    std::vector<std::string> expected{row.ExpectProgram};
+    if (!row.ExpectArgument.empty()) expected.push_back(row.ExpectArgument);
+    EXPECT_EQ(started, std::vector<std::vector<std::string>>{expected});
+    for (const auto& line : started)
+      for (const char* shell : {"sh", "bash", "/bin/sh", "/bin/bash", "dash"}) EXPECT_NE(line.front(), shell);
   }
 }
 

@@ -50,6 +50,8 @@ struct TSpawnSetup {
   TSpawnSetup& operator=(const TSpawnSetup&) = delete;
 };
 
+std::function<bool(const std::string&, const std::vector<std::string>&)> SpawnObserver;
+
 // The variables this process set for itself alone, which the programs it
 // starts do not get.
 std::mutex OwnLock;
@@ -78,6 +80,10 @@ std::vector<char*> ChildEnvironment() {
 pid_t Spawn(const std::string& Program, const std::vector<std::string>& Args, bool Quiet, bool OwnSession) {
   if (Program.empty()) {
     SetLastError(ENOENT);
+    return -1;
+  }
+  if (SpawnObserver && !SpawnObserver(Program, Args)) {
+    SetLastError(ECANCELED);
     return -1;
   }
   TSpawnSetup setup;
@@ -164,6 +170,10 @@ void CollectWhenDone(pid_t Pid) {
 }
 
 }  // namespace
+
+void SetSpawnObserver(std::function<bool(const std::string&, const std::vector<std::string>&)> Observer) {
+  SpawnObserver = std::move(Observer);
+}
 
 void SetOwnEnvironmentVariable(const std::string& Name, const std::string& Value) {
   if (Name.empty() || Name.find('=') != std::string::npos || std::getenv(Name.c_str())) return;

@@ -83,11 +83,20 @@ TEST(ShellRun, VariablesSetForThisProcessAloneStayOutOfStartedPrograms) {
 }
 
 TEST(KillProcessById, RefusesProtectedAndInvalidIdentifiers) {
+  // No program is started on the way, refused or not.
+  int started = 0;
+  SetSpawnObserver([&](const std::string&, const std::vector<std::string>&) {
+    ++started;
+    return false;
+  });
   const uint32_t refused[] = {0, 1, GetCurrentProcessId(), 4194305, 0x80000000u, 0xFFFFFFFFu};
   for (uint32_t pid : refused) {
     EXPECT_FALSE(KillProcessById(pid, false)) << pid;
     EXPECT_FALSE(KillProcessById(pid, true)) << pid;
+    EXPECT_FALSE(KillProcessById(pid, true, 12345)) << pid;
   }
+  SetSpawnObserver(nullptr);
+  EXPECT_EQ(started, 0);
 }
 
 // A shell that ignores the polite request survives it and ends only when forced.
