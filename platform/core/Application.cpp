@@ -132,6 +132,10 @@ bool TApplication::RunCalls() {
       {
         std::lock_guard lock(FCallLock);
         call->Done = true;
+        // The sender keeps the call, and what it threw, from here on: the
+        // exception is freed by the thread that catches it, after its
+        // handler, not by this one at some moment of its own.
+        call.reset();
       }
       FCallDone.notify_all();
     } else {
