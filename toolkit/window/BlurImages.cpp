@@ -1,6 +1,7 @@
 #include "toolkit/window/BlurImages.h"
 
 #include <exception>
+#include <system_error>
 
 #include "platform/core/Application.h"
 #include "platform/graphics/Canvas.h"
@@ -109,11 +110,10 @@ void FXBlurImages::BuildScreenshotImage() {
 void FXBlurImages::Start(std::function<void(TResult&)> Work, int32_t WallpaperSize, bool Wallpaper) {
   Join();
   FImageBuilding = true;
-  auto result = std::make_unique<TResult>();
+  auto result = std::make_shared<TResult>();
   result->Wallpaper = Wallpaper;
   result->WallpaperSize = WallpaperSize;
-  std::weak_ptr<FXBlurImages*> self = FSelf;
-  FWorker = std::thread([this, self, work = std::move(Work), result = std::move(result)]() mutable {
+  auto build = [this, work = std::move(Work), result] {
     try {
       work(*result);
     } catch (...) {
@@ -122,14 +122,22 @@ void FXBlurImages::Start(std::function<void(TResult&)> Work, int32_t WallpaperSi
       result->Blurred.reset();
       result->Plain.reset();
     }
-    {
-      std::lock_guard lock(FLock);
-      FDone = std::move(result);
-    }
-    Application().Post([self] {
-      if (auto alive = self.lock(); alive && *alive) (*alive)->TakeResult();
+    std::lock_guard lock(FLock);
+    FDone = std::make_unique<TResult>(std::move(*result));
+  };
+  std::weak_ptr<FXBlurImages*> self = FSelf;
+  try {
+    FWorker = std::thread([build, self] {
+      build();
+      Application().Post([self] {
+        if (auto alive = self.lock(); alive && *alive) (*alive)->TakeResult();
+      });
     });
-  });
+  } catch (const std::system_error&) {
+    // No thread to be had: built here, as the window waits for it.
+    build();
+    TakeResult();
+  }
 }
 
 void FXBlurImages::TakeResult() {
