@@ -61,6 +61,14 @@ class MainFormTest : public ThemedUITest {
     Forms.emplace_back(Form);
     return Form;
   }
+  // Settings in memory, holding Address as the "WebSite" setting (nullptr: none).
+  static void StoreWebSite(const char* Address) {
+    SetRegistryStore(TRegistryStore::InMemory());
+    if (!Address) return;
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("Software\\Volume Mixer", true));
+    registry.WriteString("WebSite", Address);
+  }
   template <class T>
   static T* Child(TComponent* Owner, const std::string& Name) {
     return dynamic_cast<T*>(Owner->FindComponent(Name));
@@ -234,12 +242,7 @@ TEST_F(MainFormTest, TheAddressComesFromTheSettingsWhenItIsAnAddress) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    SetRegistryStore(TRegistryStore::InMemory());
-    if (row.Stored) {
-      TRegistry registry;
-      ASSERT_TRUE(registry.OpenKey("Software\\Volume Mixer", true));
-      registry.WriteString("WebSite", row.Stored);
-    }
+    StoreWebSite(row.Stored);
     EXPECT_EQ(TForm1::WebSiteAddress(), row.Taken ? row.Stored : TForm1::DefaultWebSite);
   }
 }
@@ -270,12 +273,7 @@ TEST_F(MainFormTest, TheWindowMenusCommandsStartOnlyWhatTheySay) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    SetRegistryStore(TRegistryStore::InMemory());
-    if (row.Stored) {
-      TRegistry registry;
-      ASSERT_TRUE(registry.OpenKey("Software\\Volume Mixer", true));
-      registry.WriteString("WebSite", row.Stored);
-    }
+    StoreWebSite(row.Stored);
     std::vector<std::vector<std::string>> started;
     // Recorded, not started.
     SetSpawnObserver([&](const std::string& Program, const std::vector<std::string>& Args) {

@@ -49,21 +49,11 @@ TEST_F(BackdropOnDisplay, TheWindowShowsTheBlurredWallpaperBehindIt) {
   std::cout << "[ picture  ] " << shot.Path() << "\n";
 
   // Inside the window: neither the wallpaper as it is nor one flat colour.
-  int differentFromWallpaper = 0;
-  TRgba first{};
-  bool flat = true;
-  for (int i = 0; i < 40; ++i) {
-    const TPoint local{20 + i * 7, 30 + i * 4};
-    const TPoint screen = material->ClientToScreen(local);
-    const TRgba p = shot.Pixel(screen.X, screen.Y);
-    const uint32_t w = TRootWallpaper::ColourAt(screen.X, screen.Y);
-    if (std::abs(p.R - int(w >> 16 & 0xFF)) + std::abs(p.G - int(w >> 8 & 0xFF)) + std::abs(p.B - int(w & 0xFF)) > 6)
-      ++differentFromWallpaper;
-    if (i == 0) first = p;
-    else if (std::abs(p.R - first.R) + std::abs(p.G - first.G) + std::abs(p.B - first.B) > 6) flat = false;
-  }
-  EXPECT_GT(differentFromWallpaper, 10) << "the wallpaper shows unblurred: " << shot.Path();
-  EXPECT_FALSE(flat) << "one flat colour, not the wallpaper: " << shot.Path();
+  std::vector<TPoint> points;
+  for (int i = 0; i < 40; ++i) points.push_back(material->ClientToScreen({20 + i * 7, 30 + i * 4}));
+  const TLookOverWallpaper look = LookOverWallpaper(shot, points, 6);
+  EXPECT_GT(look.UnlikeWallpaper, 10) << "the wallpaper shows unblurred: " << shot.Path();
+  EXPECT_FALSE(look.Flat) << "one flat colour, not the wallpaper: " << shot.Path();
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST_F(MainWindowOnDisplay, MutingTheOtherApplicationsFromARowsMenu) {
   Display->MoveMouse(item.X, item.Y);
   Pump(200ms);
   Display->Click();
-  for (const std::string& client : {"Music", "Video", "Podcast"}) {
+  for (const std::string client : {"Music", "Video", "Podcast"}) {
     const bool other = client != second;
     EXPECT_TRUE(PumpUntil([&] { return Server->SinkInput(client)->Mute == other; }, 3s))
         << client << (other ? " is not muted" : " was muted too");

@@ -93,20 +93,11 @@ TEST_F(PopupMenuOnDisplay, ARightClickOpensAFrostedMenuWhoseItemsWork) {
 
   // Between the rows' texts, where only the backdrop shows: neither the
   // wallpaper as it is nor one flat colour.
-  int unlikeWallpaper = 0;
-  TRgba first{};
-  bool flat = true;
-  for (int i = 0; i < 30; ++i) {
-    const TPoint p{window.Left + 160 + (i % 5) * 8, window.Top + 8 + (i / 5) * 35};
-    const TRgba c = shot.Pixel(p.X, p.Y);
-    const uint32_t w = TRootWallpaper::ColourAt(p.X, p.Y);
-    if (std::abs(c.R - int(w >> 16 & 0xFF)) + std::abs(c.G - int(w >> 8 & 0xFF)) + std::abs(c.B - int(w & 0xFF)) > 9)
-      ++unlikeWallpaper;
-    if (i == 0) first = c;
-    else if (std::abs(c.R - first.R) + std::abs(c.G - first.G) + std::abs(c.B - first.B) > 6) flat = false;
-  }
-  EXPECT_GT(unlikeWallpaper, 20) << "the wallpaper shows through unblurred";
-  EXPECT_FALSE(flat) << "a flat fill, not the frosted desktop";
+  std::vector<TPoint> points;
+  for (int i = 0; i < 30; ++i) points.push_back({window.Left + 160 + (i % 5) * 8, window.Top + 8 + (i / 5) * 35});
+  const TLookOverWallpaper look = LookOverWallpaper(shot, points, 9);
+  EXPECT_GT(look.UnlikeWallpaper, 20) << "the wallpaper shows through unblurred";
+  EXPECT_FALSE(look.Flat) << "a flat fill, not the frosted desktop";
   // The accent outline along the left edge.
   const TColor accent = ThemeManager().AccentColor();
   bool outline = false;

@@ -1,5 +1,8 @@
 #include "tests/support/RootWallpaper.h"
 
+// Before Xlib, whose macros would rename what this header declares.
+#include "tests/support/Display.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -84,4 +87,20 @@ TDesktopWindow::~TDesktopWindow() {
   if (!display) return;
   if (FWindow) XDestroyWindow(display, FWindow);
   XCloseDisplay(display);
+}
+
+TLookOverWallpaper LookOverWallpaper(const TScreenshot& Shot, const std::vector<TPoint>& Points, int Tolerance) {
+  TLookOverWallpaper look;
+  TRgba first{};
+  for (size_t i = 0; i < Points.size(); ++i) {
+    const TRgba p = Shot.Pixel(Points[i].X, Points[i].Y);
+    const uint32_t w = TRootWallpaper::ColourAt(Points[i].X, Points[i].Y);
+    const int r = static_cast<int>(w >> 16 & 0xFF), g = static_cast<int>(w >> 8 & 0xFF), b = static_cast<int>(w & 0xFF);
+    if (std::abs(p.R - r) + std::abs(p.G - g) + std::abs(p.B - b) > Tolerance) ++look.UnlikeWallpaper;
+    if (i == 0)
+      first = p;
+    else if (std::abs(p.R - first.R) + std::abs(p.G - first.G) + std::abs(p.B - first.B) > 6)
+      look.Flat = false;
+  }
+  return look;
 }

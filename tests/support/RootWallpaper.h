@@ -6,6 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/core/Types.h"
+
+class TScreenshot;
 
 // A desktop that draws its background in a window of its own: a window of
 // the desktop type covering the screen, filled with one colour, mapped
@@ -44,3 +49,12 @@ class TRootWallpaper {
   void* FDisplay = nullptr;
   unsigned long FPixmap = 0;
 };
+
+// How the screen looks at Points (screen pixels) over the test wallpaper:
+// how many differ from the wallpaper there by more than Tolerance (summed
+// over the channels), and whether they are all one colour (within 6).
+struct TLookOverWallpaper {
+  int UnlikeWallpaper = 0;
+  bool Flat = true;
+};
+TLookOverWallpaper LookOverWallpaper(const TScreenshot& Shot, const std::vector<TPoint>& Points, int Tolerance);

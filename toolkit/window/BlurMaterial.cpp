@@ -16,9 +16,16 @@
 
 namespace {
 
+void RepaintMaterials();
+
 // Every material that exists, so that new shared images reach them all.
 std::set<FXBlurMaterial*>& Materials() {
-  static std::set<FXBlurMaterial*> materials;
+  static std::set<FXBlurMaterial*> materials = [] {
+    // The shared images tell every material when new ones are in; hooked
+    // up once, with the first material.
+    BlurImages().OnImagesChanged = [] { RepaintMaterials(); };
+    return std::set<FXBlurMaterial*>();
+  }();
   return materials;
 }
 
@@ -62,8 +69,6 @@ FXBlurMaterial::FXBlurMaterial(TComponent* AOwner)
   UpdateColors();
   SetBounds(Left(), Top(), 150, 200);
   Materials().insert(this);
-  // The shared images tell every material when new ones are in.
-  BlurImages().OnImagesChanged = RepaintMaterials;
 }
 
 FXBlurMaterial::~FXBlurMaterial() {
