@@ -220,6 +220,16 @@ void TAudioServer::Stop() {
   FServerPid = 0;
 }
 
+void TAudioServer::Kill() {
+  FConnection.Close();
+  FFrozen = false;
+  if (FPipeWire)
+    FPipeWire->Kill();
+  else
+    ::Kill(FServerPid);
+  FServerPid = 0;
+}
+
 void TAudioServer::Freeze() {
   if (Running() && !FFrozen && kill(FServerPid, SIGSTOP) == 0) FFrozen = true;
 }

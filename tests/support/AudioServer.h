@@ -91,6 +91,9 @@ class TAudioServer {
   bool Start();
   // Stops the server and waits until it has exited.
   void Stop();
+  // Ends the server at once, as a crash would, and waits until it has
+  // exited; Start brings it back with its stored state.
+  void Kill();
   // Halts the server (SIGSTOP), so that it accepts connections and answers
   // nothing, as a hung server does; Thaw resumes it.
   void Freeze();

@@ -111,6 +111,13 @@ void ExitedByItself(int Pid) {
   std::erase(Running, Pid);
 }
 
+void Kill(int Pid) {
+  if (Pid <= 0) return;
+  kill(Pid, SIGKILL);
+  WaitExit(Pid, 5s);
+  ExitedByItself(Pid);
+}
+
 void Terminate(int Pid) {
   if (Pid <= 0) return;
   kill(Pid, SIGTERM);

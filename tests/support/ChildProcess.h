@@ -35,6 +35,9 @@ void ExitedByItself(int Pid);
 
 // Ends a process the test started: asks, then insists.
 void Terminate(int Pid);
+// Ends a process the test started at once, as a crash would: it has no
+// moment to clean up after itself.
+void Kill(int Pid);
 
 struct TToolRun {
   int ExitCode = -1;

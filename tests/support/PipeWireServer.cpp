@@ -211,6 +211,17 @@ void TPipeWireServer::Stop() {
   FBusAddress.clear();
 }
 
+void TPipeWireServer::Kill() {
+  for (auto it = FProcesses.rbegin(); it != FProcesses.rend(); ++it)
+    if (it->Name == "dbus-daemon")
+      Terminate(it->Pid);
+    else
+      ::Kill(it->Pid);
+  FProcesses.clear();
+  FPulsePid = 0;
+  FBusAddress.clear();
+}
+
 bool TPipeWireServer::Exited(std::string* Which) {
   for (auto& p : FProcesses)
     if (p.Pid > 0 && WaitExit(p.Pid, 0ms) >= 0) {

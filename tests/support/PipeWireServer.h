@@ -30,6 +30,9 @@ class TPipeWireServer {
   std::string Start();
   // Stops the processes, last started first, and waits until each exited.
   void Stop();
+  // Ends the servers at once, as a crash would (the session bus is only
+  // stopped), and waits until each has exited.
+  void Kill();
   // Whether one of the processes has exited by itself; Which names it.
   bool Exited(std::string* Which = nullptr);
 
