@@ -151,6 +151,8 @@ struct TSoakResults {
   long ResidentAtMinute = 0;
   long ResidentAtEnd = 0;
   double Seconds = 0;
+  double StormSeconds = 0;
+  int StormStreams = 0;
 };
 
 class SoakOnDisplay : public ThemedDisplayTest, public ::testing::WithParamInterface<TAudioServerKind> {
@@ -333,6 +335,7 @@ class SoakOnDisplay : public ThemedDisplayTest, public ::testing::WithParamInter
     const int perSlice = (Plan.Streams + Plan.StormSlices - 1) / Plan.StormSlices;
     int id = 1000;
     int started = 0;
+    const auto began = std::chrono::steady_clock::now();
     for (int slice = 0; slice < Plan.StormSlices && !Failed(); ++slice) {
       if (slice > 0 && slice % Plan.SwitchEvery == 0) SwitchOutput();
       // Starts and ends spread over a second and a half.
@@ -359,6 +362,8 @@ class SoakOnDisplay : public ThemedDisplayTest, public ::testing::WithParamInter
       if (!SyncStreams("storm slice " + std::to_string(slice))) return;
       Check("storm slice " + std::to_string(slice));
     }
+    Results.StormStreams = started;
+    Results.StormSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   }
 
   // (d) with (c): drags against pactl.
@@ -479,7 +484,7 @@ TEST_P(SoakOnDisplay, TheWindowFollowsTheServerThroughRestartsStormsAndDrags) {
   std::printf(
       "[ soak     ] %s on %s, %.0f s\n"
       "  restarts survived           %d\n"
-      "  streams started             %d\n"
+      "  streams started             %d (the storm: %d in %.0f s)\n"
       "  on the output / in a row    %zu / %d\n"
       "  default-output switches     %d\n"
       "  drags / levels moved        %d / %d\n"
@@ -489,7 +494,8 @@ TEST_P(SoakOnDisplay, TheWindowFollowsTheServerThroughRestartsStormsAndDrags) {
       "  max lag, names              %lld ticks\n"
       "  max lag after a restart     %lld ticks\n"
       "  resident at 1 min / at end  %ld / %ld KiB\n",
-      Plan.Name, AudioServerName(GetParam()).c_str(), Results.Seconds, Results.Restarts, Results.StreamsStarted,
+      Plan.Name, AudioServerName(GetParam()).c_str(), Results.Seconds, Results.Restarts, Results.StreamsStarted, Results.StormStreams,
+      Results.StormSeconds,
       Shown.size(), Results.StreamsSeen, Results.Switches, Results.Drags, Results.LevelsDragged, Results.PactlChanges, Results.Checks,
       static_cast<long long>(Results.MaxLevelLag), static_cast<long long>(Results.MaxNameLag),
       static_cast<long long>(Results.MaxRestartLag), Results.ResidentAtMinute, Results.ResidentAtEnd);
