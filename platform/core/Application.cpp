@@ -71,7 +71,13 @@ void TApplication::SetClock(IClock* AClock) {
 }
 
 void TApplication::SetEventSource(IEventSource* Source) {
+  std::lock_guard lock(FSourceLock);
   FSource.store(Source ? Source : FDefaultSource.get());
+}
+
+void TApplication::Wake() {
+  std::lock_guard lock(FSourceLock);
+  FSource.load()->Wake();
 }
 
 void TApplication::Post(std::function<void()> Call) {

@@ -76,11 +76,13 @@ class TApplication {
   void SetClock(IClock* AClock);
 
   // The host's event source (nullptr: the headless default, which only
-  // waits). Set it on the main thread before any thread may wake the loop.
+  // waits). Set on the main thread; once SetEventSource returns, no thread
+  // is inside the old source's Wake or will enter it, so the old source may
+  // be destroyed even while other threads keep waking the loop.
   IEventSource& EventSource() const { return *FSource.load(); }
   void SetEventSource(IEventSource* Source);
   // Makes a waiting loop look again. Callable from any thread.
-  void Wake() { EventSource().Wake(); }
+  void Wake();
 
   // Called inside a catch block for an exception that escaped a handler:
   // OnException when assigned, otherwise the message goes to stderr. The
@@ -130,6 +132,9 @@ class TApplication {
   std::atomic<IClock*> FClock;
   std::unique_ptr<IEventSource> FDefaultSource;
   std::atomic<IEventSource*> FSource;
+  // Held around a Wake and around changing the source: a thread that has
+  // read the source must not call it after it was replaced and destroyed.
+  std::mutex FSourceLock;
 
   std::mutex FCallLock;
   std::condition_variable FCallDone;

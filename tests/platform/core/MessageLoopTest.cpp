@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <string>
@@ -351,6 +353,61 @@ TEST_F(LoopTest, TheHostsEventSourceIsPumpedAndWoken) {
   Application().HandleMessage();
   EXPECT_TRUE(ran);
   Application().SetEventSource(nullptr);
+}
+
+namespace {
+// A source whose Wake holds the waking thread until the test lets it go.
+class THeldWake : public IEventSource {
+ public:
+  bool Pump() override { return false; }
+  void Wait(int64_t) override {}
+  void Wake() override {
+    std::unique_lock lock(FLock);
+    FInside = true;
+    FChanged.notify_all();
+    FChanged.wait(lock, [this] { return FReleased; });
+  }
+  void WaitUntilInside() {
+    std::unique_lock lock(FLock);
+    FChanged.wait(lock, [this] { return FInside; });
+  }
+  void Release() {
+    std::lock_guard lock(FLock);
+    FReleased = true;
+    FChanged.notify_all();
+  }
+
+ private:
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  bool FInside = false;
+  bool FReleased = false;
+};
+}  // namespace
+
+// A window host goes (its source destroyed) while an animation thread may
+// still wake the loop: the source must not be replaced while a thread is
+// inside its Wake, or that thread runs on in a destroyed object.
+TEST_F(LoopTest, ASourceIsNotReplacedWhileAThreadIsInsideItsWake) {
+  auto held = std::make_unique<THeldWake>();
+  Application().SetEventSource(held.get());
+  std::thread waker([] { Application().Wake(); });
+  held->WaitUntilInside();
+  std::atomic<bool> replaced = false;
+  std::thread unplug([&] {
+    Application().SetEventSource(nullptr);
+    replaced = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(replaced.load()) << "the source was replaced while a thread was inside its Wake";
+  held->Release();
+  waker.join();
+  unplug.join();
+  EXPECT_TRUE(replaced.load());
+  held.reset();
+  // Wakes from now on reach the default source.
+  std::thread later([] { Application().Wake(); });
+  later.join();
 }
 
 TEST(ManualClock, SleepersWakeOnlyWhenTheirTimeHasCome) {
