@@ -84,18 +84,25 @@ TEST_F(PopupMenuOnDisplay, ARightClickOpensAFrostedMenuWhoseItemsWork) {
   // The blurred picture of the screen arrives from its worker, then the
   // opening animation ends.
   ASSERT_TRUE(PumpUntil([] { return BlurImages().HasImage(FXBlurVersion::Screenshot); }));
-  Pump(700ms);
-  const TScreenshot shot = Display->Screenshot();
-  std::cout << "[ picture  ] " << shot.Path() << "\n";
   const TRect window = Menu->Window()->BoundsRect();
   EXPECT_LE(std::abs(window.Left - at.X), 2) << "the menu opens at the mouse";
   EXPECT_LE(std::abs(window.Top - at.Y), 2);
 
   // Between the rows' texts, where only the backdrop shows: neither the
-  // wallpaper as it is nor one flat colour.
+  // wallpaper as it is nor one flat colour. The screen is looked at again
+  // until the opening animation and the repaint with the picture are over,
+  // however slow the machine (a sanitizer build is many times slower).
   std::vector<TPoint> points;
   for (int i = 0; i < 30; ++i) points.push_back({window.Left + 160 + (i % 5) * 8, window.Top + 8 + (i / 5) * 35});
-  const TLookOverWallpaper look = LookOverWallpaper(shot, points, 9);
+  TScreenshot shot;
+  TLookOverWallpaper look;
+  const auto giveUp = std::chrono::steady_clock::now() + 10s;
+  do {
+    Pump(400ms);
+    shot = Display->Screenshot();
+    look = LookOverWallpaper(shot, points, 9);
+  } while ((look.Flat || look.UnlikeWallpaper <= 20) && std::chrono::steady_clock::now() < giveUp);
+  std::cout << "[ picture  ] " << shot.Path() << "\n";
   EXPECT_GT(look.UnlikeWallpaper, 20) << "the wallpaper shows through unblurred";
   EXPECT_FALSE(look.Flat) << "a flat fill, not the frosted desktop";
   // The accent outline along the left edge.
