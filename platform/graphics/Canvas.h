@@ -63,7 +63,15 @@ class TCanvas : public TPersistent {
   void SetBrush(const TBrush* Value) { FBrush.Assign(Value); }
   TFont& Font() { return FFont; }
   const TFont& Font() const { return FFont; }
-  void SetFont(const TFont* Value) { FFont.Assign(Value); }
+  // The canvas draws in pixels, at the resolution of the font it is given:
+  // that resolution is taken first, so that the height is copied as it is
+  // rather than converted through the point size to the canvas's former one
+  // (a control's font scaled to 192 dpi would otherwise draw at its 96 dpi
+  // size).
+  void SetFont(const TFont* Value) {
+    if (Value) FFont.SetPixelsPerInch(Value->PixelsPerInch());
+    FFont.Assign(Value);
+  }
 
   // Shapes. Rectangles exclude their Right and Bottom edges. An outline
   // lies inside the shape's rectangle: a pen of width w covers the outer w

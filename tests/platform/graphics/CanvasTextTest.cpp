@@ -106,6 +106,36 @@ TEST(CanvasText, MeasuresWidthByTextAndHeightByFont) {
   EXPECT_NEAR(t.Canvas.TextHeight("x"), 30, 1);
 }
 
+// A control's font scaled to its monitor's resolution is drawn at its
+// height in pixels, whatever resolution the canvas's font had before.
+TEST(CanvasText, AFontIsDrawnAtItsHeightInPixelsWhateverItsResolution) {
+  struct Row {
+    const char* Name;
+    int CanvasDpi;
+    int FontDpi;
+    int Height;
+  };
+  const Row rows[] = {
+      {"both at 96 dpi", 96, 96, -16},
+      {"a font scaled to 192 dpi on a fresh canvas", 96, 192, -32},
+      {"a 96 dpi font on a canvas last given a 192 dpi one", 192, 96, -16},
+      {"a font scaled to 144 dpi", 96, 144, -24},
+  };
+  TTextCanvas reference;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TTextCanvas t;
+    t.Canvas.Font().SetPixelsPerInch(row.CanvasDpi);
+    TFont font;
+    font.SetPixelsPerInch(row.FontDpi);
+    font.SetHeight(row.Height);
+    t.Canvas.SetFont(&font);
+    EXPECT_EQ(t.Canvas.Font().Height(), row.Height);
+    reference.Canvas.Font().SetHeight(row.Height);
+    EXPECT_EQ(t.Canvas.TextWidth("abc def"), reference.Canvas.TextWidth("abc def"));
+  }
+}
+
 TEST(CanvasText, CalcRectMeasuresWithoutDrawing) {
   TTextCanvas t;
   const int w = t.Canvas.TextWidth("Speakers"), h = t.Canvas.TextHeight("");
