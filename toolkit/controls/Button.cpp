@@ -342,16 +342,21 @@ void FXButton::UpdateRects() {
   int tw = FShowText ? canvas.TextWidth(CurrentText()) : 0;
 
   FDrawRect = ClientRect();
+  // The space around the caption and between its parts, at 96 dpi 5 px,
+  // grows with the resolution like everything else; left at 5 px, an icon
+  // button too small for its text at 96 dpi would find room for a clipped
+  // piece of it at 192.
+  const int gap = static_cast<int>(Round(5 * FScaling));
   // The line width counts whether or not an outline is drawn.
-  const int inset = static_cast<int>(Round(FLineWidth)) + FMargin + 5;
+  const int inset = static_cast<int>(Round(FLineWidth)) + FMargin + gap;
   FCaptionRect = FDrawRect;
   FCaptionRect.Inflate(-inset, -inset);
   FIndicatorRect = {};
   if (FButtonKind == FXButtonKind::Dropdown) {
-    const int cell = std::max(th, 30);
+    const int cell = std::max(th, static_cast<int>(Round(30 * FScaling)));
     FIndicatorRect = FCaptionRect;
     FIndicatorRect.Left = FCaptionRect.Right - cell;
-    FCaptionRect.Right -= cell + 5;
+    FCaptionRect.Right -= cell + gap;
   }
 
   const auto horizontalFlag = [this] {
@@ -391,10 +396,10 @@ void FXButton::UpdateRects() {
     }
     if (FImageLayout == FXDrawLayout::Left) {
       FImageRect.Left = x;
-      FTheTextRect.Left = x + s + 5;
+      FTheTextRect.Left = x + s + gap;
     } else {
       FTheTextRect.Left = x;
-      FImageRect.Left = x + tw + 5;
+      FImageRect.Left = x + tw + gap;
     }
     FImageRect.Right = FImageRect.Left + s;
     FTheTextRect.Right = FTheTextRect.Left + tw;
@@ -429,11 +434,11 @@ void FXButton::UpdateRects() {
   if (FImageLayout == FXDrawLayout::Top) {
     FTextDrawFlags.Include(FXTextFlag::Top);
     FImageRect.Top = y;
-    FTheTextRect.Top = y + s + 5;
+    FTheTextRect.Top = y + s + gap;
   } else {
     FTextDrawFlags.Include(FXTextFlag::Bottom);
     FTheTextRect.Top = y;
-    FImageRect.Top = y + textH + 5;
+    FImageRect.Top = y + textH + gap;
   }
   FImageRect.Bottom = FImageRect.Top + s;
   FTheTextRect.Bottom = FTheTextRect.Top + textH;

@@ -750,6 +750,37 @@ TEST_F(ButtonTest, ScalingScalesTheLineWidthAndMarginButNotTheIconRatio) {
   EXPECT_DOUBLE_EQ(Button->BorderWidth(), 1.5) << "a theme update keeps the scaled outline";
 }
 
+// The window's mute buttons: a glyph in a 40 px square with the stored text
+// "Button", which has no room at 96 dpi. At any other resolution it must
+// have none either (the spaces around the caption grew with the line width
+// and the font only, and a piece of the text showed at 192 dpi).
+TEST_F(ButtonTest, AnIconButtonWithoutRoomForItsTextShowsNoneOfItAtAnyResolution) {
+  struct Row {
+    const char* Name;
+    int Dpi;
+  };
+  const Row rows[] = {{"96 dpi", 96}, {"120 dpi", 120}, {"144 dpi", 144}, {"192 dpi", 192}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Fresh();
+    const auto icon = SolidIcon(Red);
+    Button->SetImage(icon.get());
+    Button->SetImageScale(1.15);
+    Button->SetLineWidth(3.0);
+    Button->Font()->SetHeight(-16);
+    Button->SetText("Button");
+    Button->SetBounds(10, 40, 40, 40);
+    Show(Form);
+    WindowOf(*Form).ChangeDpi(row.Dpi);
+    const auto scaled = [&](int Value) { return MulDiv(Value, row.Dpi, 96); };
+    ASSERT_EQ(Button->Width(), scaled(40));
+    EXPECT_LE(Button->TheTextRect().Width(), 0) << "text rectangle " << Button->TheTextRect().Left << ".."
+                                                << Button->TheTextRect().Right;
+    // The caption keeps its share of the button.
+    EXPECT_NEAR(Button->CaptionRect().Width(), scaled(24), 1);
+  }
+}
+
 // ---- Handlers that free the button --------------------------------------------------
 
 TEST_F(ButtonTest, AHandlerMayFreeTheButton) {
