@@ -31,7 +31,7 @@ const TClassInfo& FXPopupComponent::StaticClass() {
 
 namespace {
 
-// The layout, at 96 dpi: the space above the first and below the last row,
+// The layout, at 96 dpi (scaled to the window's monitor): the space above the first and below the last row,
 // a row's height, the room of a check mark or an icon, the space after a
 // text, the highlight's inset from the window's sides.
 constexpr int MenuPadding = 5;
@@ -40,12 +40,16 @@ constexpr int GlyphRoom = 35;
 constexpr int GlyphSize = 20;
 constexpr int TextGap = 20;
 constexpr int HighlightInset = 10;
+// Where a row's first glyph or text begins.
+constexpr int RowIndent = 20;
 constexpr int MinimumWidth = 215;
 // The highlight's corner size, and the window's.
 constexpr int HighlightRoundness = 15;
 constexpr int WindowCornerSize = 29;
 // A sub-menu overlaps its parent's window by this much.
 constexpr int SubmenuOverlap = 10;
+// The narrowest the growing opening makes the window.
+constexpr int SquareMinimumWidth = 50;
 
 // Glyphs of the icon font.
 constexpr const char* RadioGlyph = "\xEE\xA4\x95";    // U+E915
@@ -122,6 +126,9 @@ void FXPopupComponent::CreateWindow() {
   const FXPopupComponent* root = FParentMenu ? static_cast<const FXPopupComponent*>(FParentMenu) : this;
   FForm->CreateBackdrop(root->FlatMenu(), *root->CustomColors());
   FForm->SetBounds(FDropPoint.X, FDropPoint.Y, MinimumWidth, RowHeight);
+  // The window is made now, at the point it opens at, so that it knows the
+  // resolution of that monitor before the first layout.
+  FForm->HandleNeeded();
   FNormalHeight = 0;
   FNormalWidth = 0;
   FGlassBlur = FForm->Backdrop();
@@ -206,10 +213,11 @@ void FXPopupComponent::StartOpenAnimation() {
     ani->SetDuration(10);
     ani->SetStartValue(start);
     ani->SetDeltaValue(fullHeight - start);
-    auto apply = [this, square, upwards, fullHeight, fullWidth](int Value) {
+    const int minimum = Scaled(SquareMinimumWidth);
+    auto apply = [this, square, upwards, fullHeight, fullWidth, minimum](int Value) {
       if (!FForm) return;
       const int width = square && fullHeight > 0
-                            ? static_cast<int>(Value / static_cast<double>(fullHeight) * (fullWidth - 50)) + 50
+                            ? static_cast<int>(Value / static_cast<double>(fullHeight) * (fullWidth - minimum)) + minimum
                             : fullWidth;
       const int top = upwards ? FDropPoint.Y - Value : FForm->Top();
       FForm->SetBounds(FForm->Left(), top, width, Value);
@@ -262,8 +270,10 @@ void FXPopupComponent::Repaint() {
   // animation sizes it; it is sized after painting, not during it.
   if (FForm->Height() != FNormalHeight && !(FAnim && FAnim->Running()))
     FForm->SetBounds(FForm->Left(), FForm->Top(), FForm->Width(), FNormalHeight);
-  if (FForm) FForm->SetCornerSize(FEnableRadius ? WindowCornerSize : 0);
+  if (FForm) FForm->SetCornerSize(FEnableRadius ? Scaled(WindowCornerSize) : 0);
 }
+
+int FXPopupComponent::Scaled(int Value) const { return FForm ? MulDiv(Value, FForm->PixelsPerInch(), 96) : Value; }
 
 void FXPopupComponent::PaintItems(TCanvas& Canvas, int W) {
   const TColor fore = FDrawColors->ForeGround();
@@ -273,9 +283,12 @@ void FXPopupComponent::PaintItems(TCanvas& Canvas, int W) {
   Canvas.Pen().SetColor(fore);
   Canvas.Brush().SetColor(fore);
   Canvas.Brush().SetStyle(TBrushStyle::bsClear);
-  int y = MenuPadding;
+  const int padding = Scaled(MenuPadding), rowHeight = Scaled(RowHeight), glyphRoom = Scaled(GlyphRoom),
+            glyphSize = Scaled(GlyphSize), textGap = Scaled(TextGap), inset = Scaled(HighlightInset),
+            minimumWidth = Scaled(MinimumWidth);
+  int y = padding;
   // An empty menu is as wide as any other.
-  FNormalWidth = std::max(FNormalWidth, MinimumWidth);
+  FNormalWidth = std::max(FNormalWidth, minimumWidth);
   // The highlight is stronger while the button is down, and in the dark theme.
   const uint8_t hoverAlpha = FItemPressed != ThemeManager().DarkTheme() ? 40 : 20;
 
@@ -292,41 +305,42 @@ void FXPopupComponent::PaintItems(TCanvas& Canvas, int W) {
     child->FBounds = {};
     if (!child->FVisible) continue;
     if (child->IsSeparator()) {
-      GDIFillRect(Canvas, {HighlightInset, y, W - HighlightInset, y + 1}, fore, 100);
-      y += 1;
+      const int line = std::max(1, Scaled(1));
+      GDIFillRect(Canvas, {inset, y, W - inset, y + line}, fore, 100);
+      y += line;
       continue;
     }
     const TColor textColor = child->FEnabled ? fore : DisabledColor;
     const bool hasChildren = child->GetMenuItemCount() > 0;
-    int x = 20;
+    int x = Scaled(RowIndent);
     if (i == FHoverOver) {
       const auto brush = FXAlphaColor::Make(fore, hoverAlpha).MakeSolidBrush();
       GDIRoundRect(Canvas,
-                   FXRoundRect({HighlightInset, y + 2, W - HighlightInset, y + RowHeight - 2}, HighlightRoundness),
+                   FXRoundRect({inset, y + Scaled(2), W - inset, y + rowHeight - Scaled(2)}, Scaled(HighlightRoundness)),
                    brush.get(), nullptr);
     }
     if (!hasChildren && (child->FAutoCheck || child->FChecked || child->FRadioItem) && child->FChecked) {
       const char* glyph = child->FRadioItem ? RadioGlyph : CheckGlyph;
       Canvas.Font().SetName(ThemeManager().IconFont());
       Canvas.Font().SetColor(textColor);
-      FitFontHeight(Canvas, glyph, GlyphSize, RowHeight);
-      DrawTextRect(Canvas, {x, y, x + GlyphSize, y + RowHeight}, glyph, CentredText, 0);
+      FitFontHeight(Canvas, glyph, glyphSize, rowHeight);
+      DrawTextRect(Canvas, {x, y, x + glyphSize, y + rowHeight}, glyph, CentredText, 0);
       Canvas.SetFont(&windowFont);
     }
-    if (hasChecks) x += GlyphRoom;
+    if (hasChecks) x += glyphRoom;
     if (child->FImage->Enabled()) {
       Canvas.SetFont(&windowFont);
       Canvas.Font().SetColor(textColor);
-      child->FImage->DrawIcon(Canvas, {x, y, x + GlyphSize, y + RowHeight});
+      child->FImage->DrawIcon(Canvas, {x, y, x + glyphSize, y + rowHeight});
     }
-    if (child->FImage->Enabled() || (hasIcons && !hasChecks)) x += GlyphRoom;
+    if (child->FImage->Enabled() || (hasIcons && !hasChecks)) x += glyphRoom;
 
     Canvas.SetFont(&windowFont);
     Canvas.Font().SetColor(textColor);
     if (child->FDefault) Canvas.Font().SetStyle({TFontStyle::fsBold});
     const int textWidth = Canvas.TextWidth(child->FText);
-    DrawTextRect(Canvas, {x, y, x + textWidth, y + RowHeight}, child->FText, CentredText, 0);
-    x += textWidth + TextGap;
+    DrawTextRect(Canvas, {x, y, x + textWidth, y + rowHeight}, child->FText, CentredText, 0);
+    x += textWidth + textGap;
 
     const auto rightText = [&](const std::string& Text, const std::string& FontName, double Scale) {
       Canvas.SetFont(&windowFont);
@@ -334,22 +348,22 @@ void FXPopupComponent::PaintItems(TCanvas& Canvas, int W) {
       Canvas.Font().SetSize(Round(windowFont.Size() * Scale));
       Canvas.Font().SetColor(textColor);
       const int width = Canvas.TextWidth(Text);
-      DrawTextRect(Canvas, {W - TextGap - width, y, W - TextGap, y + RowHeight}, Text, RightText, 0);
-      x += width + TextGap;
+      DrawTextRect(Canvas, {W - textGap - width, y, W - textGap, y + rowHeight}, Text, RightText, 0);
+      x += width + textGap;
     };
     if (!child->FShortCut.empty() && !hasChildren) rightText(child->FShortCut, windowFont.Name(), 2.5 / 3);
     if (hasChildren) rightText(ChevronGlyph, ThemeManager().IconFont(), 2.8 / 3);
 
-    FNormalWidth = std::max({FNormalWidth, x, MinimumWidth});
-    child->FBounds = {HighlightInset, y, FNormalWidth, y + RowHeight};
-    y += RowHeight;
+    FNormalWidth = std::max({FNormalWidth, x, minimumWidth});
+    child->FBounds = {inset, y, FNormalWidth, y + rowHeight};
+    y += rowHeight;
   }
-  y += MenuPadding;
+  y += padding;
   FNormalHeight = y;
 
   if (FEnableRadius && FEnableBorder) {
     // The outline follows the corners where they are rounded.
-    const int corner = FForm->RoundedCorners() ? WindowCornerSize : 0;
+    const int corner = FForm->RoundedCorners() ? Scaled(WindowCornerSize) : 0;
     const auto pen = FXAlphaColor::Make(FDrawColors->Accent(), 255).MakePen(1.0f);
     GDIRoundRect(Canvas, FXRoundRect({0, 0, W, FGlassBlur->Height()}, corner), nullptr, pen.get());
   }
@@ -393,7 +407,7 @@ void FXPopupComponent::OpenSubmenu(int Index) {
   child->UpdateTheme(false);
   child->FParentPopup = this;
   child->FParentMenu = FParentMenu;
-  child->ShowAt({FForm->Left() + FForm->Width() - SubmenuOverlap, FForm->ClientToScreen({0, child->FBounds.Top}).Y});
+  child->ShowAt({FForm->Left() + FForm->Width() - Scaled(SubmenuOverlap), FForm->ClientToScreen({0, child->FBounds.Top}).Y});
 }
 
 int FXPopupComponent::NextSelectable(int Index, int Direction) const {

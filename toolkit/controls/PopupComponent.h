@@ -100,6 +100,9 @@ class FXPopupComponent : public FXPopupContainer, public FXControl {
   void FitToScreen();
   void StartOpenAnimation();
   void Repaint();
+  // A length of the layout, given at 96 dpi, at the resolution of the
+  // monitor the window is on.
+  int Scaled(int Value) const;
   // The next child from Index in Direction the keyboard may highlight, or
   // Index when there is none.
   int NextSelectable(int Index, int Direction) const;

@@ -10,6 +10,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/FormWriter.h"
+#include "platform/core/Math.h"
 #include "platform/core/Stream.h"
 #include "platform/core/Thread.h"
 #include "platform/ui/Input.h"
@@ -252,6 +253,60 @@ TEST_F(PopupMenuTest, ItemsChangedBetweenOpeningsSizeTheNextOpening) {
     EXPECT_EQ(Menu->Window()->Height(), 5 + 3 * 35 + 5);
     EXPECT_EQ(Menu->MenuItems(2)->Bounds(), (TRect{10, 75, 215, 110}));
   }
+}
+
+TEST_F(PopupMenuTest, TheLayoutFollowsTheResolutionOfTheMonitorItOpensOn) {
+  struct Row {
+    const char* name;
+    int dpi;
+  };
+  const Row rows[] = {{"96 dpi", 96}, {"144 dpi", 144}, {"192 dpi", 192}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TearDown();
+    SetUp();
+    TMonitor monitor;
+    monitor.Bounds = monitor.WorkArea = {0, 0, 1920, 1200};
+    monitor.PixelsPerInch = row.dpi;
+    monitor.Primary = true;
+    HostOf().SetMonitors({monitor});
+    const auto scaled = [&](int Value) { return MulDiv(Value, row.dpi, 96); };
+    Add(Menu.get(), "A");
+    FXPopupItem* more = Add(Menu.get(), "More");
+    Add(more, "Inner");
+    Add(Menu.get(), "C");
+    Menu->PopupAtPoint({40, 50});
+    Application().ProcessMessages();
+    ASSERT_TRUE(Menu->MenuOpen());
+    EXPECT_EQ(Menu->Window()->PixelsPerInch(), row.dpi);
+    EXPECT_EQ(Menu->Window()->Height(), scaled(5) + 3 * scaled(35) + scaled(5));
+    EXPECT_EQ(Menu->Window()->Width(), scaled(215));
+    EXPECT_EQ(Menu->Window()->BoundsRect().TopLeft(), (TPoint{40, 50})) << "it opens where asked, unscaled";
+    EXPECT_EQ(Menu->MenuItems(1)->Bounds(),
+              (TRect{scaled(10), scaled(5) + scaled(35), scaled(215), scaled(5) + 2 * scaled(35)}));
+    // The sub-menu opens beside its row, overlapping the window as much at
+    // every resolution.
+    HoverItem(Menu.get(), more);
+    Application().ProcessMessages();
+    ASSERT_TRUE(more->MenuOpen());
+    EXPECT_EQ(more->Window()->Left(), 40 + scaled(215) - scaled(10));
+    EXPECT_EQ(more->Window()->Height(), scaled(5) + scaled(35) + scaled(5));
+  }
+}
+
+TEST_F(PopupMenuTest, AMenuKeptBetweenOpeningsFollowsANewResolution) {
+  Add(Menu.get(), "A");
+  Add(Menu.get(), "B");
+  Menu->PopupAtPoint({40, 50});
+  Application().ProcessMessages();
+  ASSERT_EQ(Menu->Window()->Height(), 5 + 2 * 35 + 5);
+  Menu->CloseMenu(false);
+  // The desktop's scale factor changes while the menu is closed.
+  PopupWindowOf(Menu.get()).ChangeDpi(192);
+  Menu->PopupAtPoint({40, 50});
+  Application().ProcessMessages();
+  EXPECT_EQ(Menu->Window()->Height(), 10 + 2 * 70 + 10);
+  EXPECT_EQ(Menu->Window()->Width(), 430);
 }
 
 TEST_F(PopupMenuTest, ALongCaptionWidensTheWindow) {
