@@ -45,7 +45,7 @@ struct TFormValue {
   static TFormValue Binary(std::vector<uint8_t> Data);
   static TFormValue List(std::vector<TFormValue> Values);
   static TFormValue Collection(std::vector<TFormItem> Items);
-  static TFormValue Nil() { return {}; }
+  static TFormValue Nil();
 };
 
 // "Name = Value". Name may be dotted ("Font.Name") to reach a sub-object's
@@ -63,6 +63,10 @@ struct TFormItem {
   std::vector<TFormProperty> Properties;
   long long Position = 0;
 };
+
+// Defined once TFormItem is complete: returning a value destroys one, and
+// clang instantiates the destructor of the vector of items right here.
+inline TFormValue TFormValue::Nil() { return {}; }
 
 // One stored component: its class, its name (may be empty), its properties
 // in stored order and the components stored inside it.

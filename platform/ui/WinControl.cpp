@@ -164,9 +164,11 @@ void TWinControl::AlignControls(TRect& Rect) {
       const TSizeConstraints& k = *c->Constraints();
       // False when a resize handler freed the control: it leaves its place
       // to the others.
-      auto place = [&](int L, int T, int W, int H) {
-        c->SetBoundsFromLayout(L, T, W, H);
-        return !guard.Gone();
+      // The control and its guard are captured by name: clang 14 (the
+      // fuzzing build) cannot capture structured bindings.
+      auto place = [&, control = c, &liveness = guard](int L, int T, int W, int H) {
+        control->SetBoundsFromLayout(L, T, W, H);
+        return !liveness.Gone();
       };
       switch (align) {
         case TAlign::alTop:
