@@ -1,0 +1,12 @@
+// JPEG photographs, as wallpapers, application icons and pictures in stored
+// forms bring them.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/GraphicFuzzing.h"
+#include "platform/graphics/JpegImage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  return fuzzing::LoadAndDraw<TJPEGImage>(Data, Size);
+}
