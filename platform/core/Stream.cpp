@@ -34,7 +34,9 @@ int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
 }
 
 size_t TMemoryStream::Read(void* Buffer, size_t Count) {
-  if (FPos >= FData.size()) return 0;
+  // Reading nothing may come with no buffer at all (an empty vector's data),
+  // which memcpy must not be given even for no bytes.
+  if (Count == 0 || FPos >= FData.size()) return 0;
   size_t n = std::min(Count, FData.size() - FPos);
   std::memcpy(Buffer, FData.data() + FPos, n);
   FPos += n;

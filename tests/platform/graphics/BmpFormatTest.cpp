@@ -180,6 +180,28 @@ TEST(BmpFormat, WritesStraightAlphaAndZeroReservedBytes) {
   EXPECT_EQ(TBytes(plain.begin() + 54, plain.begin() + 58), (TBytes{1, 2, 3, 0}));
 }
 
+// Files with a width but no rows, or rows of no pixels, hold no pixel data,
+// whatever follows the headers: the reader reads zero bytes into an empty
+// buffer (found by fuzzing: the empty buffer has no address, which must not
+// reach memcpy while the stream still has bytes to give).
+TEST(BmpFormat, FilesWithoutPixelDataReadAsEmptyBitmaps) {
+  const struct {
+    const char* Name;
+    TBmpLayout Layout;
+  } cases[] = {
+      {"NoRows24", {.Width = 3, .Height = 0}},
+      {"NoRows32ThenMoreBytes", {.Width = 3, .Height = 0, .BitCount = 32, .Rows = {{1, 2, 3, 4}}}},
+      {"NoColumnsTopDownThenMoreBytes",
+       {.Width = 0, .Height = -2, .BitCount = 32, .Compression = 3, .Masks = {0xFF, 0xFF00, 0xFF0000}, .Rows = {{7}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBitmap bitmap;
+    Read(BmpFile(c.Layout), bitmap);
+    EXPECT_TRUE(bitmap.Empty());
+  }
+}
+
 TEST(BmpFormat, TopDownAndBottomUpFilesGiveTheSameBitmap) {
   TBmpLayout layout{.Width = 2, .Height = 2, .Rows = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}};
   TBitmap bottomUp, topDown;
