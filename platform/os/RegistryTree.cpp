@@ -245,8 +245,10 @@ void WriteValue(std::string& Out, const std::string& Name, const TRegValue& Valu
   switch (Value.Type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
-      // Texts with zero bytes are kept exactly, as raw data.
-      if (std::memchr(Value.Data.data(), 0, Value.Data.size()) == nullptr) {
+      // Texts with zero bytes are kept exactly, as raw data. An empty text
+      // has no data to search, and possibly no buffer, which memchr must not
+      // be given.
+      if (Value.Data.empty() || std::memchr(Value.Data.data(), 0, Value.Data.size()) == nullptr) {
         Out += Value.Type == REG_SZ ? "sz:" : "expand:";
         Quote(Out, std::string_view(reinterpret_cast<const char*>(Value.Data.data()), Value.Data.size()));
         return;

@@ -71,6 +71,9 @@ TEST(RegistryText, EveryKindOfValueAndNameComesBackAsWritten) {
   key.SetValue("odd type", {42, {1, 2, 3}});
   key.SetValue("short dword", {REG_DWORD, {1, 2}});
   key.SetValue("text with zero", {REG_SZ, {'a', 0, 'b'}});
+  // Empty texts have no bytes at all to look for a zero in (found by fuzzing).
+  key.SetValue("empty text", TRegValue::Text(""));
+  key.SetValue("empty expand", TRegValue::Text("", REG_EXPAND_SZ));
   root.Make("Software\\Empty key");
   root.SetValue("at root", TRegValue::DWord(1));
 
