@@ -95,6 +95,11 @@ TGifFacts ReadBlocks(TBytes Data) {
       skipSubBlocks();
     } else if (block == 0x2C) {
       need(9);
+      // A frame that starts beyond the picture's right or bottom edge shows
+      // nothing, and the decoding library mishandles one whose area is to be
+      // cleared afterwards (it clears a negative number of bytes).
+      if (Le16(Data, pos) >= facts.Width || Le16(Data, pos + 2) >= facts.Height)
+        Fail("a frame lies outside the picture");
       const uint8_t packed = Data[pos + 8];
       pos += 9;
       skipColorTable(packed);

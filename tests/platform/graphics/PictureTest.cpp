@@ -147,6 +147,16 @@ std::vector<TJunk> JunkFiles() {
          f[44] = 0x99;
          return f;
        }()},
+      // A frame placed beyond the picture's right edge whose area is to be
+      // cleared after it is shown (found by fuzzing: the decoding library
+      // then clears a negative number of bytes).
+      {"GifFrameBeyondTheRightEdge",
+       [&] {
+         TBytes f = gif;
+         f[47] = 0x09;  // the first frame's disposal: restore the background
+         f[53] = 20;    // its left edge, on a picture two pixels wide
+         return f;
+       }()},
       {"IconWithoutDirectory", {0, 0, 1, 0, 1, 0}},
       {"BmpFileHeaderOnly", pictest::Prefix(BmpBytes(), 14)},
       {"JpegMarkersOnly", {0xFF, 0xD8, 0xFF, 0xD9}},
