@@ -1,5 +1,6 @@
 #include "platform/graphics/BmpFormat.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -96,7 +97,10 @@ void ReadBmp(TStream& Stream, TBitmap& Bitmap) {
   if (planes != 1) Fail(std::to_string(planes) + " colour planes");
   if (width < 0) Fail("negative width");
   // A zero-sized file is what an empty bitmap saves as; it reads back empty.
-  if (width > 0 && height > 0) CheckImageSize(width, height, "BMP image");
+  // A side beyond the limit is refused even when the other one is zero:
+  // the empty bitmap still lays out rows of that width.
+  if ((width > 0 && height > 0) || width > MaxImageSide || height > MaxImageSide)
+    CheckImageSize(std::max<int64_t>(width, 1), std::max<int64_t>(height, 1), "BMP image");
   if (compression == CompressionRle8 || compression == CompressionRle4)
     Fail("run-length compressed images are not supported");
   const bool palette = bitCount == 1 || bitCount == 4 || bitCount == 8;

@@ -375,6 +375,10 @@ std::vector<TRefusal> Refusals() {
       {"NegativeWidth", BmpFile({.Width = -1, .Height = 1, .Rows = {}})},
       {"TooWide", WithWord(valid, 18, 16385)},
       {"TooTall", WithWord(valid, 22, static_cast<uint32_t>(-16385))},
+      // No rows, but rows of an absurd width (found by fuzzing: the row
+      // length overflowed when the empty bitmap was laid out).
+      {"TooWideWithoutRows", BmpFile({.Width = 671088643, .Height = 0, .BitCount = 32})},
+      {"TooTallWithoutColumns", BmpFile({.Width = 0, .Height = -16385})},
       {"MostNegativeHeight", WithWord(valid, 22, static_cast<uint32_t>(INT32_MIN))},
       {"SixteenBits", BmpFile({.Width = 1, .Height = 1, .BitCount = 16, .Rows = {{0, 0}}})},
       {"RunLength", BmpFile({.Width = 1, .Height = 1, .BitCount = 8, .Compression = 1, .Palette = {0}, .Rows = {{0}}})},
