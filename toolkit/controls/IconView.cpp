@@ -1,5 +1,8 @@
 #include "toolkit/controls/IconView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Math.h"
@@ -73,8 +76,17 @@ void FXIconView::UpdateColors() {
 
 void FXIconView::UpdateRects() {
   const TRect client = ClientRect();
-  int w = static_cast<int>(Round(client.Width() * FScale));
-  int h = static_cast<int>(Round(client.Height() * FScale));
+  // The scale may come from a stored form as anything a double holds. A
+  // square wider than any screen is held at MaxSide, and one of a scale
+  // that is not a number is empty, so that the rounding and the placing
+  // below stay within int.
+  static constexpr double MaxSide = 1 << 20;
+  auto side = [this](int Extent) {
+    const double value = Extent * FScale;
+    return static_cast<int>(Round(std::isnan(value) ? 0.0 : std::clamp(value, -MaxSide, MaxSide)));
+  };
+  int w = side(client.Width());
+  int h = side(client.Height());
   if (h < w)
     w = h;
   else

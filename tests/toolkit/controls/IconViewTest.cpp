@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "platform/core/FormReader.h"
@@ -61,6 +62,11 @@ TEST_F(IconViewTest, TheIconsSquareIsPlacedByScaleAndLayout) {
       {"at the end", 100, 40, 1.0, FXLayout::Ending, FXLayout::Center, {60, 0, 100, 40}},
       {"at the beginning", 100, 40, 1.0, FXLayout::Beginning, FXLayout::Beginning, {0, 0, 40, 40}},
       {"tall, at the bottom", 30, 80, 1.0, FXLayout::Center, FXLayout::Ending, {0, 50, 30, 80}},
+      // Scales a stored form may hold (found by fuzzing): wider than any
+      // screen is held at 2^20 pixels, not a number gives an empty square.
+      {"beyond any screen", 40, 30, 1e300, FXLayout::Beginning, FXLayout::Beginning, {0, 0, 1 << 20, 1 << 20}},
+      {"infinite", 40, 30, HUGE_VAL, FXLayout::Ending, FXLayout::Beginning, {40 - (1 << 20), 0, 40, 1 << 20}},
+      {"not a number", 40, 30, std::nan(""), FXLayout::Center, FXLayout::Center, {20, 15, 20, 15}},
   };
   for (const Row& row : rows) {
     View->SetBounds(0, 0, row.W, row.H);
