@@ -79,6 +79,14 @@ constexpr const char* ChevronDown = "\xEE\x9C\x8D";  // U+E70D
 constexpr int RepeatDelay = 500;
 constexpr int RepeatInterval = 50;
 
+// A line width or image scale as a stored form may give it (any double),
+// held where the pixel arithmetic of the layout stays within int: beyond
+// any screen at 2^20, and a value that is not a number as none.
+double Bounded(double Value) {
+  constexpr double Limit = 1 << 20;
+  return std::isnan(Value) ? 0.0 : std::clamp(Value, -Limit, Limit);
+}
+
 }  // namespace
 
 FXButton::FXButton(TComponent* AOwner)
@@ -160,6 +168,7 @@ void FXButton::SetImage(const FXIconSelect* Value) {
 }
 
 void FXButton::SetImageScale(double Value) {
+  Value = Bounded(Value);
   if (Value == FImageScale) return;
   FImageScale = Value;
   UpdateRects();
@@ -207,6 +216,7 @@ void FXButton::SetDetail(FXDetailType Value) {
 }
 
 void FXButton::SetLineWidth(double Value) {
+  Value = Bounded(Value);
   if (Value == FLineWidth) return;
   FLineWidth = Value;
   UpdateRects();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,31 @@ class ButtonTest : public ThemedUITest {
 };
 
 // ---- Colours ------------------------------------------------------------------------
+
+// Stored forms may hold any double (found by fuzzing: the layout rounded
+// them into integers beyond their range). Values beyond any screen are held
+// at 2^20 pixels, and a value that is not a number counts as none.
+TEST_F(ButtonTest, LineWidthAndImageScaleAreHeldWhereTheLayoutCanUseThem) {
+  const struct {
+    const char* Name;
+    double Given;
+    double Held;
+  } rows[] = {
+      {"ordinary", 2.5, 2.5},
+      {"beyond any screen", 1e300, 1 << 20},
+      {"infinite", HUGE_VAL, 1 << 20},
+      {"negative infinity", -HUGE_VAL, -(1 << 20)},
+      {"not a number", std::nan(""), 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Fresh();
+    Button->SetLineWidth(row.Given);
+    Button->SetImageScale(row.Given);
+    EXPECT_EQ(Button->LineWidth(), row.Held);
+    EXPECT_EQ(Button->ImageScale(), row.Held);
+  }
+}
 
 TEST_F(ButtonTest, TheKindAndTheThemeChooseTheStateColours) {
   struct Row {
