@@ -136,13 +136,33 @@ std::vector<TProcessEntry> SnapshotProcesses() {
         known->second.KernelName == stat.Name && known->second.FileName == entry.FileName) {
       entry.Module = known->second.Module;
       entry.Command = known->second.Command;
-    } else {
+      kept[pid] = known->second;
+      continue;
+    }
+    // A program being started changes its executable, its name and its
+    // arguments one after the other, the arguments last (until then it reads
+    // as having none). What is read is one program's only when its name and
+    // executable are the same after the arguments as before; otherwise it is
+    // read again, and kept for the next snapshot only once it holds still.
+    // Kernel threads (the kernel's thread starter, 2, and its children) have
+    // no arguments for good.
+    const bool kernelThread = pid == 2 || stat.ParentPID == 2;
+    bool settled = false;
+    for (int attempt = 0; attempt < 3 && !settled; ++attempt) {
       std::string arguments;
       ReadSmallFile(dir + "/cmdline", arguments, MaxCommandBytes);
+      TProcStat after;
+      const bool same = ReadSmallFile(dir + "/stat", text, 4096) && ParseProcStat(text, after) &&
+                        after.Name == stat.Name && ExecutablePath(dir) == entry.FileName;
+      settled = same && (!arguments.empty() || kernelThread);
       entry.Module = ModuleName(stat.Name, entry.FileName, arguments);
       entry.Command = JoinArguments(std::move(arguments));
+      if (!settled && !after.Name.empty()) {
+        stat.Name = after.Name;
+        entry.FileName = ExecutablePath(dir);
+      }
     }
-    kept[pid] = {entry.StartTime, stat.Name, entry.FileName, entry.Module, entry.Command};
+    if (settled) kept[pid] = {entry.StartTime, stat.Name, entry.FileName, entry.Module, entry.Command};
   }
   // Processes that ended are forgotten.
   KeptCommands = std::move(kept);

@@ -108,6 +108,14 @@ inline std::optional<TProcessEntry> FindChild(const std::string& Command) {
       }
     return false;
   });
+  if (!found) {
+    // What the snapshot does show of our children, for the failure message.
+    std::string seen;
+    for (const TProcessEntry& e : SnapshotProcesses())
+      if (e.ParentPID == GetCurrentProcessId())
+        seen += "\n  " + std::to_string(e.PID) + " [" + e.Module + "] " + e.FileName + ": \"" + e.Command + "\"";
+    ADD_FAILURE() << "no child runs \"" << Command << "\"; children seen:" << (seen.empty() ? " none" : seen);
+  }
   return found;
 }
 
