@@ -134,8 +134,10 @@ void TControl::Loaded() { inherited::Loaded(); }
 // ---- Bounds and layout -----------------------------------------------------------
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  AWidth = std::max(0, FConstraints->ConstrainWidth(AWidth));
-  AHeight = std::max(0, FConstraints->ConstrainHeight(AHeight));
+  ALeft = std::clamp(ALeft, -MaxLayoutExtent, MaxLayoutExtent);
+  ATop = std::clamp(ATop, -MaxLayoutExtent, MaxLayoutExtent);
+  AWidth = std::clamp(FConstraints->ConstrainWidth(AWidth), 0, MaxLayoutExtent);
+  AHeight = std::clamp(FConstraints->ConstrainHeight(AHeight), 0, MaxLayoutExtent);
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) {
     if (!FLayoutSetting) CaptureAnchors();
     return;

@@ -16,6 +16,12 @@
 #include "platform/ui/ControlTypes.h"
 #include "platform/ui/Input.h"
 
+// The largest distance the layout deals in, in pixels: far beyond any
+// screen, and small enough that adding a few of them (a position, a size,
+// margins on both sides) stays within int. Bounds and margins, which stored
+// forms and programs may give any value, are held within it.
+inline constexpr int MaxLayoutExtent = 1 << 24;
+
 class TCanvas;
 class TCustomForm;
 class TMargins;

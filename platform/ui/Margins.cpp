@@ -1,5 +1,7 @@
 #include "platform/ui/Margins.h"
 
+#include <algorithm>
+
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Guard.h"
 #include "platform/ui/Control.h"
@@ -15,6 +17,13 @@ const TClassInfo& TMargins::StaticClass() {
 }
 
 void TMargins::SetMargins(int ALeft, int ATop, int ARight, int ABottom) {
+  // A margin is room kept free: never negative, never beyond the layout's
+  // range (a stored form may give any number).
+  const auto held = [](int Value) { return std::clamp(Value, 0, MaxLayoutExtent); };
+  ALeft = held(ALeft);
+  ATop = held(ATop);
+  ARight = held(ARight);
+  ABottom = held(ABottom);
   if (ALeft == FLeft && ATop == FTop && ARight == FRight && ABottom == FBottom) return;
   FLeft = ALeft;
   FTop = ATop;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "platform/ui/Margins.h"
@@ -195,6 +196,46 @@ TEST_F(UITest, ScalingAControlHeldAtASizeLimitScalesItOnce) {
   WindowOf(*form).ChangeDpi(144);
   EXPECT_EQ(form->Constraints()->MinWidth(), 450);
   EXPECT_EQ((TSize{form->Width(), form->Height()}), (TSize{450, 300}));
+}
+
+// Bounds and margins come from stored forms and programs, which may give
+// any number; the layout's sums of them must stay within int.
+TEST_F(UITest, BoundsAndMarginsBeyondAnyScreenAreHeldWithinTheLayoutsRange) {
+  constexpr int Min = std::numeric_limits<int>::min(), Max = std::numeric_limits<int>::max();
+  struct Case {
+    const char* Name;
+    TRect Bounds;  // as Left, Top, Width, Height
+    TRect Margins;  // as Left, Top, Right, Bottom
+    TRect ExpectedBounds;
+    TRect ExpectedMargins;
+  } cases[] = {
+      {"ordinary values are kept", {10, 20, 30, 40}, {1, 2, 3, 4}, {10, 20, 30, 40}, {1, 2, 3, 4}},
+      {"the lowest ints", {Min, Min, Min, Min}, {Min, Min, Min, Min}, {-MaxLayoutExtent, -MaxLayoutExtent, 0, 0},
+       {0, 0, 0, 0}},
+      {"the highest ints",
+       {Max, Max, Max, Max},
+       {Max, Max, Max, Max},
+       {MaxLayoutExtent, MaxLayoutExtent, MaxLayoutExtent, MaxLayoutExtent},
+       {MaxLayoutExtent, MaxLayoutExtent, MaxLayoutExtent, MaxLayoutExtent}},
+      {"negative margins keep nothing free", {0, 0, 10, 10}, {-5, -1, 0, 7}, {0, 0, 10, 10}, {0, 0, 0, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* form = MakeForm(200, 100);
+    auto* child = new TProbe(form, nullptr, "");
+    child->SetParent(form);
+    child->SetAlignWithMargins(true);
+    child->Margins()->SetMargins(c.Margins.Left, c.Margins.Top, c.Margins.Right, c.Margins.Bottom);
+    child->SetBounds(c.Bounds.Left, c.Bounds.Top, c.Bounds.Right, c.Bounds.Bottom);
+    EXPECT_EQ(Show({child->Left(), child->Top(), child->Width(), child->Height()}), Show(c.ExpectedBounds));
+    EXPECT_EQ(Show({child->Margins()->Left(), child->Margins()->Top(), child->Margins()->Right(),
+                    child->Margins()->Bottom()}),
+              Show(c.ExpectedMargins));
+    // Aligned every way, the sums stay in range (the sanitizer build would
+    // stop at an overflow).
+    for (TAlign align : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient})
+      child->SetAlign(align);
+  }
 }
 
 TEST_F(UITest, AnAlignedControlFreedByItsOwnResizeHandlerGivesItsPlaceBack) {
