@@ -38,12 +38,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/SilentPlayback.h"
+
 namespace {
 
 constexpr int CommandFd = 3;
-// As the stream player's: a second of silence queued, refilled by halves.
-constexpr pa_usec_t QueuedSilence = 1000 * 1000;
-constexpr pa_usec_t RequestSize = 500 * 1000;
 // A server just started takes a moment before it listens.
 constexpr int ConnectAttempts = 50;
 constexpr useconds_t ConnectPause = 100 * 1000;
@@ -145,14 +144,9 @@ class TStreamChurner {
       ++FFailed;
       return;
     }
-    pa_buffer_attr buffer;
-    buffer.maxlength = static_cast<uint32_t>(-1);
-    buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(QueuedSilence, &FSpec));
-    buffer.prebuf = static_cast<uint32_t>(-1);
-    buffer.minreq = static_cast<uint32_t>(pa_usec_to_bytes(RequestSize, &FSpec));
-    buffer.fragsize = static_cast<uint32_t>(-1);
+    const pa_buffer_attr buffer = SilenceBuffer(FSpec);
     pa_stream_set_state_callback(stream->Stream, OnStreamState, stream.get());
-    pa_stream_set_write_callback(stream->Stream, OnWrite, nullptr);
+    pa_stream_set_write_callback(stream->Stream, WriteSilence, nullptr);
     pa_stream* created = stream->Stream;
     FStreams[Id] = std::move(stream);
     if (pa_stream_connect_playback(created, nullptr, &buffer, Corked ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS,
@@ -244,14 +238,6 @@ class TStreamChurner {
       default: break;
     }
     pa_threaded_mainloop_signal(stream->Owner->FLoop, 0);
-  }
-
-  static void OnWrite(pa_stream* Stream, size_t Bytes, void*) {
-    void* data = nullptr;
-    size_t size = Bytes;
-    if (pa_stream_begin_write(Stream, &data, &size) < 0 || !data) return;
-    std::memset(data, 0, size);
-    pa_stream_write(Stream, data, size, nullptr, 0, PA_SEEK_RELATIVE);
   }
 
   pa_threaded_mainloop* FLoop = nullptr;

@@ -27,14 +27,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/support/SilentPlayback.h"
 
-// How much silence a stream keeps queued, and how much room must be free
-// before the server asks for more: large enough that a hundred streams cost
-// the server only a few requests a second each, small enough that they fit
-// the client's shared memory pool many times over.
-constexpr pa_usec_t QueuedSilence = 1000 * 1000;
-constexpr pa_usec_t RequestSize = 500 * 1000;
+namespace {
 
 // A server whose listening backlog is full refuses a connection outright;
 // a moment later it has room again. So a refused connection is tried again
@@ -122,12 +117,7 @@ class TStreamPlayer {
   // The server's own sample format, so that it mixes the streams without
   // converting them.
   void CreateStreams(const pa_sample_spec& Spec, const pa_channel_map& Map) {
-    pa_buffer_attr buffer;
-    buffer.maxlength = static_cast<uint32_t>(-1);
-    buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(QueuedSilence, &Spec));
-    buffer.prebuf = static_cast<uint32_t>(-1);
-    buffer.minreq = static_cast<uint32_t>(pa_usec_to_bytes(RequestSize, &Spec));
-    buffer.fragsize = static_cast<uint32_t>(-1);
+    const pa_buffer_attr buffer = SilenceBuffer(Spec);
     FStreams.reserve(FNames.size());
     for (const std::string& name : FNames) {
       auto stream = std::make_unique<TStream>();
@@ -143,7 +133,7 @@ class TStreamPlayer {
       pa_proplist_free(properties);
       if (!stream->Stream) return Fail("cannot create the stream \"" + name + "\": " + Error());
       pa_stream_set_state_callback(stream->Stream, OnStreamState, stream.get());
-      pa_stream_set_write_callback(stream->Stream, OnWrite, stream.get());
+      pa_stream_set_write_callback(stream->Stream, WriteSilence, stream.get());
       pa_stream* created = stream->Stream;
       FStreams.push_back(std::move(stream));
       if (pa_stream_connect_playback(created, nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
@@ -241,14 +231,6 @@ class TStreamPlayer {
         break;
       default: break;
     }
-  }
-
-  static void OnWrite(pa_stream* Stream, size_t Bytes, void*) {
-    void* data = nullptr;
-    size_t size = Bytes;
-    if (pa_stream_begin_write(Stream, &data, &size) < 0 || !data) return;
-    std::memset(data, 0, size);
-    pa_stream_write(Stream, data, size, nullptr, 0, PA_SEEK_RELATIVE);
   }
 
   static void OnSignal(pa_mainloop_api*, pa_signal_event*, int, void* Data) {
