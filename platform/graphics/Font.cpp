@@ -1,5 +1,7 @@
 #include "platform/graphics/Font.h"
 
+#include <algorithm>
+
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Math.h"
 
@@ -24,6 +26,7 @@ void TFont::SetName(const std::string& Value) {
 }
 
 void TFont::SetHeight(int Value) {
+  Value = std::clamp(Value, -MaxHeight, MaxHeight);
   if (Value == FHeight) return;
   FHeight = Value;
   Changed();
@@ -32,7 +35,11 @@ void TFont::SetHeight(int Value) {
 int TFont::Size() const { return static_cast<int>(Round(-static_cast<double>(FHeight) * 72.0 / FPixelsPerInch)); }
 
 void TFont::SetSize(int Value) {
-  SetHeight(static_cast<int>(Round(-static_cast<double>(Value) * FPixelsPerInch / 72.0)));
+  // Held before it becomes an int: a size near the int's limits at a high
+  // resolution is beyond it in pixels.
+  const double height = std::clamp(-static_cast<double>(Value) * FPixelsPerInch / 72.0, -double{MaxHeight},
+                                   double{MaxHeight});
+  SetHeight(static_cast<int>(Round(height)));
 }
 
 void TFont::SetStyle(TFontStyles Value) {

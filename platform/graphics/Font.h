@@ -26,6 +26,12 @@ class TFont : public TPersistent {
   // Negative: the character height in pixels, which is the em size.
   // Positive: the cell height in pixels, the font's ascent plus descent.
   // Zero: the default of 12 pixels per em.
+  // Held within MaxHeight either way (8192 pixels, taller than any screen):
+  // the text layer counts sizes in 1/1024 of a point in an int, which a
+  // height of a billion pixels (a damaged stored form) overflows, and at
+  // 65536 pixels the font renderer fails, a failure the text layer answers
+  // by losing memory.
+  static constexpr int MaxHeight = 1 << 13;
   int Height() const { return FHeight; }
   void SetHeight(int Value);
 

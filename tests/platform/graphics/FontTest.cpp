@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cctype>
 
@@ -83,6 +85,38 @@ TEST(Font, AssignKeepsThePointSizeAcrossResolutions) {
   EXPECT_EQ(doubled.Color(), clRed);
   EXPECT_EQ(doubled.PixelsPerInch(), 192) << "the target keeps its own resolution";
   EXPECT_EQ(changes, 1);
+}
+
+// Stored forms may give any number; the text layer counts sizes in an int
+// of 1/1024 points, which a billion-pixel font overflowed (and leaked
+// inside the text layer).
+TEST(Font, HeightsAndSizesBeyondAnyScreenAreHeld) {
+  constexpr int Min = std::numeric_limits<int>::min(), Max = std::numeric_limits<int>::max();
+  struct Row {
+    const char* Name;
+    bool BySize;
+    int Value;
+    int ExpectedHeight;
+  };
+  const Row rows[] = {
+      {"an ordinary height is kept", false, -16, -16},
+      {"the largest height kept", false, -TFont::MaxHeight, -TFont::MaxHeight},
+      {"a billion pixels", false, -1073741840, -TFont::MaxHeight},
+      {"the lowest int", false, Min, -TFont::MaxHeight},
+      {"the highest int as a cell height", false, Max, TFont::MaxHeight},
+      {"the highest int as a size", true, Max, -TFont::MaxHeight},
+      {"the lowest int as a size", true, Min, TFont::MaxHeight},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TFont font;
+    font.SetPixelsPerInch(192);
+    if (row.BySize)
+      font.SetSize(row.Value);
+    else
+      font.SetHeight(row.Value);
+    EXPECT_EQ(font.Height(), row.ExpectedHeight);
+  }
 }
 
 TEST(Font, SettersSignalRealChangesOnly) {
