@@ -1,8 +1,8 @@
 // The toolkit's button on the headless host: the colours of each kind and
-// state, the cross-fade between them (stepped on a manual clock, pixels read
-// back), Enter and Space, the toggle, the state text and icon with their
-// duration, the drop-down, hyperlink and flat kinds, the layout of caption
-// and icon, the repeat while held, and handlers that free the button.
+// state, Enter and Space, the toggle, the repeat while held, the state text
+// and icon with their duration, and the drop-down, hyperlink and flat kinds.
+// The cross-fade, the layout and handlers that free the button have files
+// of their own.
 
 #include <gtest/gtest.h>
 
@@ -10,29 +10,19 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/core/Clock.h"
-#include "platform/core/Math.h"
-#include "platform/core/Thread.h"
-#include "platform/graphics/Canvas.h"
-#include "tests/toolkit/ThemedUITest.h"
-#include "toolkit/controls/Button.h"
+#include "tests/toolkit/controls/ButtonTestFixture.h"
 #include "toolkit/drawing/ColorUtils.h"
 #include "toolkit/theme/ThemeManager.h"
 
 namespace {
-
-constexpr TColor Red = 0x000000FF;
-constexpr TColor Blue = 0x00FF0000;
 
 // A button that records the drop-down step of its click.
 class TDropDownProbe : public FXButton {
@@ -48,109 +38,7 @@ class TDropDownProbe : public FXButton {
   }
 };
 
-class ButtonTest : public ThemedUITest {
- protected:
-  void SetUp() override {
-    ThemedUITest::SetUp();
-    Application().SetClock(&Clock);
-    Form = MakeForm(300, 200);
-    Button = MakeButton<FXButton>();
-  }
-  void TearDown() override {
-    FinishFades();
-    ThemedUITest::TearDown();
-    Application().SetClock(nullptr);
-  }
-
-  template <class T>
-  T* MakeButton() {
-    auto* button = new T(Form);
-    button->SetParent(Form);
-    button->SetBounds(20, 20, 140, 35);
-    return button;
-  }
-
-  // A fresh form and button for one row of a table.
-  void Fresh() {
-    FinishFades();
-    Forms.clear();
-    Form = MakeForm(300, 200);
-    Button = MakeButton<FXButton>();
-  }
-
-  // Serves the fade's callbacks until it sleeps between two steps or has ended.
-  void ServeStep() {
-    ASSERT_TRUE(Application().ProcessUntil(
-        [&] { return Clock.PendingSleepers() > 0 || TThread::ActiveCount() == 0; }, 5000))
-        << "the fade neither slept nor ended";
-  }
-  // Wakes the sleeping fade for its next step.
-  void WakeFade() {
-    if (auto wake = Clock.NextWake()) Clock.Set(*wake);
-  }
-  void FinishFades() {
-    while (TThread::ActiveCount() > 0) {
-      ServeStep();
-      WakeFade();
-    }
-    Application().ProcessMessages();
-  }
-
-  // A body pixel left of the caption, in form coordinates.
-  TColor BodyPixel() {
-    Application().ProcessMessages();
-    return WindowOf(*Form).Pixel(Button->Left() + 5, Button->Top() + Button->Height() / 2);
-  }
-  TColor StateBack(FXControlState State) const { return Button->ButtonColors().GetColor(false, State); }
-
-  // A square bitmap of one colour, for icons whose pixels are easy to find.
-  static std::unique_ptr<FXIconSelect> SolidIcon(TColor Color) {
-    TBitmap bitmap(16, 16);
-    bitmap.Canvas().Brush().SetColor(Color);
-    bitmap.Canvas().FillRect({0, 0, 16, 16});
-    auto icon = std::make_unique<FXIconSelect>();
-    icon->SetSelectBitmap(&bitmap);
-    icon->SetIconType(FXIconType::BitMap);
-    icon->SetEnabled(true);
-    return icon;
-  }
-  TColor ImagePixel() {
-    Application().ProcessMessages();
-    const TRect& r = Button->ImageRect();
-    return WindowOf(*Form).Pixel(Button->Left() + (r.Left + r.Right) / 2, Button->Top() + (r.Top + r.Bottom) / 2);
-  }
-
-  TManualClock Clock;
-  TForm* Form = nullptr;
-  FXButton* Button = nullptr;
-};
-
 // ---- Colours ------------------------------------------------------------------------
-
-// Stored forms may hold any double (found by fuzzing: the layout rounded
-// them into integers beyond their range). Values beyond any screen are held
-// at 2^20 pixels, and a value that is not a number counts as none.
-TEST_F(ButtonTest, LineWidthAndImageScaleAreHeldWhereTheLayoutCanUseThem) {
-  const struct {
-    const char* Name;
-    double Given;
-    double Held;
-  } rows[] = {
-      {"ordinary", 2.5, 2.5},
-      {"beyond any screen", 1e300, 1 << 20},
-      {"infinite", HUGE_VAL, 1 << 20},
-      {"negative infinity", -HUGE_VAL, -(1 << 20)},
-      {"not a number", std::nan(""), 0},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.Name);
-    Fresh();
-    Button->SetLineWidth(row.Given);
-    Button->SetImageScale(row.Given);
-    EXPECT_EQ(Button->LineWidth(), row.Held);
-    EXPECT_EQ(Button->ImageScale(), row.Held);
-  }
-}
 
 TEST_F(ButtonTest, TheKindAndTheThemeChooseTheStateColours) {
   struct Row {
@@ -239,81 +127,6 @@ TEST_F(ButtonTest, ANormalButtonOnAGreyInteriorAndADisabledAccentButton) {
   EXPECT_TRUE(Near(body, ColorToGrey(ThemeManager().AccentColor()), 1));
   const TColor text = Button->ButtonColors().ForeGroundNone();
   EXPECT_EQ(text, BlendColors(body, ColorToGrey(0xF3F3F3), 100)) << "the caption faintly lighter than the body";
-}
-
-// ---- The cross-fade -----------------------------------------------------------------
-
-TEST_F(ButtonTest, TheCrossFadeEndsOnTheNewStatesColours) {
-  THeadlessWindow& window = Show(Form);
-  const TColor none = StateBack(FXControlState::None), hover = StateBack(FXControlState::Hover);
-  ASSERT_NE(none, hover);
-  EXPECT_EQ(BodyPixel(), none);
-  FinishFades();
-
-  window.MoveMouse(30, 30);
-  EXPECT_TRUE(Button->AnimationRunning());
-  // The first frame still shows the old state: the fade starts from it.
-  Form->PaintPending();
-  EXPECT_EQ(window.Pixel(25, 37), none);
-
-  const TRect body = TRect::FromBounds(20, 20, 140, 35);
-  std::vector<int> positions;
-  Button->OnPaintBuffer = [&](TObject*) {
-    if (Button->AnimationRunning()) positions.push_back(Button->AnimPos());
-  };
-  while (TThread::ActiveCount() > 0) {
-    ServeStep();
-    Form->PaintPending();
-    if (Button->AnimationRunning()) {
-      const TColor expected = BlendColors(none, hover, static_cast<uint8_t>(Button->AnimPos()));
-      EXPECT_TRUE(Near(window.Pixel(25, 37), expected, 1)) << "at " << Button->AnimPos();
-      for (const TRect& area : Form->LastComposed())
-        EXPECT_EQ(area.Intersect(body), area) << "only the button's body is composed again";
-    }
-    WakeFade();
-  }
-  EXPECT_EQ(positions, (std::vector<int>{25, 51, 76, 102, 127, 153, 178, 204, 229, 255, 255}));
-  EXPECT_FALSE(Button->AnimationRunning());
-  EXPECT_EQ(BodyPixel(), hover);
-}
-
-TEST_F(ButtonTest, AStateChangeDuringAFadeBlendsTheNewPairWithoutANewFade) {
-  THeadlessWindow& window = Show(Form);
-  window.MoveMouse(30, 30);
-  ServeStep();
-  WakeFade();
-  ServeStep();
-  ASSERT_TRUE(Button->AnimationRunning());
-  ASSERT_EQ(TThread::ActiveCount(), 1);
-  window.Press(TMouseButton::mbLeft, 30, 30);
-  EXPECT_EQ(TThread::ActiveCount(), 1) << "the running fade goes on";
-  EXPECT_EQ(Button->PreviousInteractionState(), FXControlState::Hover);
-  const int position = Button->AnimPos();
-  EXPECT_TRUE(Near(BodyPixel(), BlendColors(StateBack(FXControlState::Hover), StateBack(FXControlState::Press),
-                                            static_cast<uint8_t>(position)),
-                   1));
-  FinishFades();
-  EXPECT_EQ(BodyPixel(), StateBack(FXControlState::Press));
-  window.Release(TMouseButton::mbLeft, 30, 30);
-}
-
-TEST_F(ButtonTest, WithoutAnimationTheNewColoursShowAtOnce) {
-  Button->SetAnimation(false);
-  THeadlessWindow& window = Show(Form);
-  window.MoveMouse(30, 30);
-  EXPECT_FALSE(Button->AnimationRunning());
-  EXPECT_EQ(TThread::ActiveCount(), 0);
-  EXPECT_EQ(BodyPixel(), StateBack(FXControlState::Hover));
-}
-
-TEST_F(ButtonTest, AButtonFreedDuringItsFadeGetsNoFurtherStep) {
-  THeadlessWindow& window = Show(Form);
-  window.MoveMouse(30, 30);
-  ServeStep();
-  ASSERT_TRUE(Button->AnimationRunning());
-  delete Button;
-  FinishFades();
-  EXPECT_EQ(TThread::ActiveCount(), 0);
 }
 
 // ---- Keys and clicks ----------------------------------------------------------------
@@ -695,197 +508,6 @@ TEST_F(ButtonTest, OnlyTheOutlineDetailFramesAFlatButton) {
     EXPECT_EQ(Near(window.Pixel(20 + (outline ? 2 : 1), y), frame, 2), row.Framed) << "at the edge";
     EXPECT_EQ(Near(window.Pixel(20 + 3, y), frame, 2), outline) << "three in";
     EXPECT_TRUE(Near(window.Pixel(20 + 5, y), fill, 2)) << "the fill inside";
-  }
-}
-
-// ---- Layout -------------------------------------------------------------------------
-
-TEST_F(ButtonTest, TheIconAndTheTextShareTheCaptionArea) {
-  // A caption area of 100 x 40: the button is 16 wider and higher (inset 8 a side).
-  TBitmap scratch(1, 1);
-  scratch.Canvas().SetFont(Button->Font());
-  const int th = scratch.Canvas().TextHeight("ABC...");
-  struct Row {
-    const char* Name;
-    FXDrawLayout Layout;
-    std::string Text;
-    bool ShowText;
-    bool WordWrap;
-    std::function<void(const FXButton&, int TextWidth)> Check;
-  };
-  const Row rows[] = {
-      {"icon alone, centred", FXDrawLayout::Left, "", false, true,
-       [](const FXButton& B, int) {
-         EXPECT_EQ(B.ImageRect().Left, 8 + 40);
-         EXPECT_EQ(B.ImageRect().Width(), 20);
-         EXPECT_EQ(B.ImageRect().Top, 8 + 10);
-       }},
-      {"icon left of the text, both centred", FXDrawLayout::Left, "Mute", true, true,
-       [](const FXButton& B, int Tw) {
-         const int x = 8 + static_cast<int>(Round((100 - Tw - 20) / 2.0));
-         EXPECT_EQ(B.ImageRect().Left, x);
-         EXPECT_EQ(B.TheTextRect().Left, x + 25);
-         EXPECT_EQ(B.TheTextRect().Width(), Tw);
-         EXPECT_TRUE(B.TextDrawFlags().Contains(FXTextFlag::VerticalCenter));
-       }},
-      {"icon right of the text", FXDrawLayout::Right, "Mute", true, true,
-       [](const FXButton& B, int Tw) {
-         EXPECT_EQ(B.ImageRect().Left, B.TheTextRect().Left + Tw + 5);
-       }},
-      {"a text too wide gets the rest and wraps", FXDrawLayout::Left, "Applications playing sound now", true, true,
-       [](const FXButton& B, int) {
-         EXPECT_EQ(B.ImageRect().Left, 8);
-         EXPECT_EQ(B.TheTextRect().Width(), 100 - 20);
-         EXPECT_TRUE(B.TextDrawFlags().Contains(FXTextFlag::WordWrap));
-       }},
-      {"without WordWrap it does not wrap", FXDrawLayout::Left, "Applications playing sound now", true, false,
-       [](const FXButton& B, int) { EXPECT_FALSE(B.TextDrawFlags().Contains(FXTextFlag::WordWrap)); }},
-      {"icon above the text", FXDrawLayout::Top, "Mute", true, true,
-       [th](const FXButton& B, int) {
-         EXPECT_EQ(B.ImageRect().Left, 8 + 40);
-         EXPECT_EQ(B.TheTextRect().Top, B.ImageRect().Top + 20 + 5);
-         EXPECT_EQ(B.TheTextRect().Height(), 40 - 20 < th ? 20 : th);
-       }},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Name);
-    Fresh();
-    const auto icon = SolidIcon(Red);
-    Button->SetImage(icon.get());
-    Button->SetImageScale(20.0 / th);
-    Button->SetBounds(0, 0, 116, 56);
-    Button->SetImageLayout(row.Layout);
-    Button->SetText(row.Text);
-    Button->SetShowText(row.ShowText);
-    Button->SetWordWrap(row.WordWrap);
-    ASSERT_EQ(Button->CaptionRect(), (TRect{8, 8, 108, 48}));
-    row.Check(*Button, scratch.Canvas().TextWidth(row.Text));
-  }
-}
-
-TEST_F(ButtonTest, ScalingScalesTheLineWidthAndMarginButNotTheIconRatio) {
-  Button->SetMargin(3);
-  Button->SetImageScale(1.25);
-  Show(Form);
-  WindowOf(*Form).ChangeDpi(144);
-  EXPECT_EQ(Button->Margin(), 5) << "3 * 1.5, halves away from zero";
-  EXPECT_DOUBLE_EQ(Button->LineWidth(), 4.5);
-  EXPECT_DOUBLE_EQ(Button->ImageScale(), 1.25) << "the text height it multiplies grows already";
-  EXPECT_DOUBLE_EQ(Button->BorderWidth(), 1.5);
-  Button->UpdateTheme(false);
-  EXPECT_DOUBLE_EQ(Button->BorderWidth(), 1.5) << "a theme update keeps the scaled outline";
-}
-
-// The window's mute buttons: a glyph in a 40 px square with the stored text
-// "Button", which has no room at 96 dpi. At any other resolution it must
-// have none either (the spaces around the caption grew with the line width
-// and the font only, and a piece of the text showed at 192 dpi).
-TEST_F(ButtonTest, AnIconButtonWithoutRoomForItsTextShowsNoneOfItAtAnyResolution) {
-  struct Row {
-    const char* Name;
-    int Dpi;
-  };
-  const Row rows[] = {{"96 dpi", 96}, {"120 dpi", 120}, {"144 dpi", 144}, {"192 dpi", 192}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Name);
-    Fresh();
-    const auto icon = SolidIcon(Red);
-    Button->SetImage(icon.get());
-    Button->SetImageScale(1.15);
-    Button->SetLineWidth(3.0);
-    Button->Font()->SetHeight(-16);
-    Button->SetText("Button");
-    Button->SetBounds(10, 40, 40, 40);
-    Show(Form);
-    WindowOf(*Form).ChangeDpi(row.Dpi);
-    const auto scaled = [&](int Value) { return MulDiv(Value, row.Dpi, 96); };
-    ASSERT_EQ(Button->Width(), scaled(40));
-    EXPECT_LE(Button->TheTextRect().Width(), 0) << "text rectangle " << Button->TheTextRect().Left << ".."
-                                                << Button->TheTextRect().Right;
-    // The caption keeps its share of the button.
-    EXPECT_NEAR(Button->CaptionRect().Width(), scaled(24), 1);
-  }
-}
-
-// ---- Handlers that free the button --------------------------------------------------
-
-TEST_F(ButtonTest, AHandlerMayFreeTheButton) {
-  struct Row {
-    const char* Name;
-    FXButtonKind Kind;
-    std::function<void(FXButton*, std::function<void()>)> Bind;
-    std::function<void(THeadlessWindow&)> Do;
-  };
-  const auto click = [](THeadlessWindow& W) { W.Click(40, 30); };
-  const Row rows[] = {
-      {"OnClick from the mouse", FXButtonKind::Normal,
-       [](FXButton* B, auto Free) { B->OnClick = [Free](TObject*) { Free(); }; }, click},
-      {"OnClick from Space", FXButtonKind::Normal,
-       [](FXButton* B, auto Free) { B->OnClick = [Free](TObject*) { Free(); }; },
-       [](THeadlessWindow& W) { W.PressKey(VK_SPACE); }},
-      {"OnCheck", FXButtonKind::Toggle, [](FXButton* B, auto Free) { B->OnCheck = [Free](TObject*) { Free(); }; },
-       click},
-      {"OnDropDown", FXButtonKind::Dropdown,
-       [](FXButton* B, auto Free) { B->OnDropDown = [Free](TObject*) { Free(); }; }, click},
-      {"OnOpenLink", FXButtonKind::Link, [](FXButton* B, auto Free) { B->OnOpenLink = [Free](TObject*) { Free(); }; },
-       click},
-      {"OnBeforeModalResult", FXButtonKind::Normal,
-       [](FXButton* B, auto Free) { B->OnBeforeModalResult = [Free](TObject*, bool&) { Free(); }; }, click},
-      {"OnClick from the repeat", FXButtonKind::Normal,
-       [](FXButton* B, auto Free) {
-         B->SetRepeatWhenPressed(true);
-         B->OnClick = [Free](TObject*) { Free(); };
-       },
-       [](THeadlessWindow& W) {
-         W.Press(TMouseButton::mbLeft, 40, 30);
-         Application().AdvanceTime(500);
-         W.Release(TMouseButton::mbLeft, 40, 30);
-       }},
-      // Every render runs OnPaintBuffer: the one a change of state, of
-      // Checked or of the state text asks for may be the one that frees it.
-      {"OnPaintBuffer as the mouse leaves", FXButtonKind::Normal,
-       [](FXButton* B, auto Free) {
-         B->OnPaintBuffer = [B, Free](TObject*) {
-           if (B->InteractionState() == FXControlState::None) Free();
-         };
-       },
-       [this](THeadlessWindow& W) {
-         FinishFades();
-         W.MoveMouse(250, 150);
-       }},
-      {"OnPaintBuffer as a click checks it", FXButtonKind::Toggle,
-       [](FXButton* B, auto Free) {
-         B->OnPaintBuffer = [B, Free](TObject*) {
-           if (B->Checked()) Free();
-         };
-       },
-       click},
-      {"OnPaintBuffer as a click shows the state", FXButtonKind::Normal,
-       [](FXButton* B, auto Free) {
-         B->SetAutoStateToggle(true);
-         B->OnPaintBuffer = [B, Free](TObject*) {
-           if (B->StateEnabled()) Free();
-         };
-       },
-       click},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Name);
-    Fresh();
-    Button->SetButtonKind(row.Kind);
-    THeadlessWindow& window = Show(Form);
-    Button->SetFocus();
-    window.MoveMouse(40, 30);
-    FXButton* button = Button;
-    bool freed = false;
-    row.Bind(button, [&] {
-      if (freed) return;
-      freed = true;
-      delete button;
-    });
-    row.Do(window);
-    FinishFades();
-    EXPECT_TRUE(freed);
   }
 }
 
