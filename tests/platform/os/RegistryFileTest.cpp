@@ -44,6 +44,17 @@ std::vector<std::string> SetAsideFiles(const fs::path& Folder) {
   return names;
 }
 
+// Opens Key under the user's root, creating it, and stores Name = Value in
+// it: the first write of most tests here.
+::testing::AssertionResult OpenAndSet(TRegistryStore& Store, const std::string& Key, TRegKeyRef& Opened,
+                                      const std::string& Name, uint32_t Value) {
+  if (const uint32_t rc = Store.OpenKey(HKEY_CURRENT_USER, Key, KEY_ALL_ACCESS, true, Opened); rc != ERROR_SUCCESS)
+    return ::testing::AssertionFailure() << "opening " << Key << ": error " << rc;
+  if (const uint32_t rc = Store.SetValue(Opened, Name, TRegValue::DWord(Value)); rc != ERROR_SUCCESS)
+    return ::testing::AssertionFailure() << "storing " << Name << " in " << Key << ": error " << rc;
+  return ::testing::AssertionSuccess();
+}
+
 // --- The user's file ------------------------------------------------------------------
 
 TEST(RegistryFile, WritesOfOneStoreAreSeenByAnotherOverTheSameFile) {
@@ -52,8 +63,7 @@ TEST(RegistryFile, WritesOfOneStoreAreSeenByAnotherOverTheSameFile) {
   auto first = TRegistryStore::OverFile(file);
   auto second = TRegistryStore::OverFile(file);
   TRegKeyRef a, b;
-  ASSERT_EQ(first->OpenKey(HKEY_CURRENT_USER, "Software\\Shared", KEY_ALL_ACCESS, true, a), ERROR_SUCCESS);
-  ASSERT_EQ(first->SetValue(a, "from first", TRegValue::DWord(1)), ERROR_SUCCESS);
+  ASSERT_TRUE(OpenAndSet(*first, "Software\\Shared", a, "from first", 1));
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
       << "settings are the user's alone";
 
@@ -108,8 +118,7 @@ TEST(RegistryFile, AWriterKilledBeforeItsFileReplacesTheOldOneLeavesTheOldOneInt
   {
     auto store = TRegistryStore::OverFile(file);
     TRegKeyRef key;
-    ASSERT_EQ(store->OpenKey(HKEY_CURRENT_USER, "Software\\Safe", KEY_ALL_ACCESS, true, key), ERROR_SUCCESS);
-    ASSERT_EQ(store->SetValue(key, "Level", TRegValue::DWord(1)), ERROR_SUCCESS);
+    ASSERT_TRUE(OpenAndSet(*store, "Software\\Safe", key, "Level", 1));
   }
   const std::string before = Slurp(file);
 
@@ -355,8 +364,7 @@ TEST(RegistryFile, AKeyAnotherProcessDeletesWhileAValueOfItIsDeletedIsNoCrash) {
   const std::string file = dir / "user.reg";
   auto store = TRegistryStore::OverFile(file);
   TRegKeyRef key;
-  ASSERT_EQ(store->OpenKey(HKEY_CURRENT_USER, "Software\\Gone", KEY_ALL_ACCESS, true, key), ERROR_SUCCESS);
-  ASSERT_EQ(store->SetValue(key, "n", TRegValue::DWord(1)), ERROR_SUCCESS);
+  ASSERT_TRUE(OpenAndSet(*store, "Software\\Gone", key, "n", 1));
 
   // Another writer holds the lock: the deletion has seen the value and waits.
   const int lock = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -418,8 +426,7 @@ TEST(RegistryFile, AWriteTooLargeForTheFileIsRefusedAndTheFileKept) {
   std::vector<std::string> problems;
   store->SetProblemHandler([&](const std::string& P) { problems.push_back(P); });
   TRegKeyRef key;
-  ASSERT_EQ(store->OpenKey(HKEY_CURRENT_USER, "Software\\Big", KEY_ALL_ACCESS, true, key), ERROR_SUCCESS);
-  ASSERT_EQ(store->SetValue(key, "Kept", TRegValue::DWord(1)), ERROR_SUCCESS);
+  ASSERT_TRUE(OpenAndSet(*store, "Software\\Big", key, "Kept", 1));
   // Three characters of text for each byte: more than a reader takes.
   const std::vector<uint8_t> blob(6 * 1024 * 1024, 0xab);
   EXPECT_NE(store->SetValue(key, "Blob", TRegValue::Binary(blob.data(), blob.size())), ERROR_SUCCESS);
@@ -451,8 +458,7 @@ TEST(RegistryFile, AFileThatIsNotASettingsFileIsSetAsideAndReportedOnce) {
   EXPECT_NE(problems[0].find(aside[0]), std::string::npos) << problems[0];
   EXPECT_EQ(Slurp(aside[0]), "this is not a settings file\n") << "the unreadable file is kept as it was";
 
-  ASSERT_EQ(store->OpenKey(HKEY_CURRENT_USER, "Software\\Fresh", KEY_ALL_ACCESS, true, key), ERROR_SUCCESS);
-  ASSERT_EQ(store->SetValue(key, "n", TRegValue::DWord(1)), ERROR_SUCCESS);
+  ASSERT_TRUE(OpenAndSet(*store, "Software\\Fresh", key, "n", 1));
   EXPECT_EQ(problems.size(), 1u);
   EXPECT_EQ(Slurp(aside[0]), "this is not a settings file\n");
 }
