@@ -17,14 +17,13 @@
 #include "platform/core/Application.h"
 #include "platform/host/sdl/SdlHost.h"
 #include "platform/os/RegistryStore.h"
-#include "platform/os/pulse/PulseAudioBackend.h"
 #include "platform/ui/ApplicationUI.h"
 #include "platform/ui/SystemMenu.h"
 #include "platform/ui/SystemMenuPopup.h"
 #include "support/AudioServer.h"
 #include "support/Display.h"
 #include "support/SessionBus.h"
-#include "tests/e2e/ThemedDisplayTest.h"
+#include "tests/e2e/MixerOnDisplayTest.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/HintPopup.h"
 #include "toolkit/controls/Panel.h"
@@ -34,39 +33,15 @@
 #include "toolkit/controls/ScrollBox.h"
 #include "toolkit/controls/Slider.h"
 #include "toolkit/controls/TextBox.h"
-#include "toolkit/controls/TooltipClass.h"
 #include "toolkit/theme/ThemeManager.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-class MainWindowOnDisplay : public ThemedDisplayTest {
+class MainWindowOnDisplay : public MixerOnDisplayTest {
  protected:
-  void SetUp() override {
-    if (std::string missing = TAudioServer::MissingTools(TAudioServerKind::PulseAudio); !missing.empty())
-      GTEST_SKIP() << missing;
-    ThemedDisplayTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    Server = std::make_unique<TAudioServer>(TAudioServerKind::PulseAudio);
-    ASSERT_TRUE(Server->Start());
-    SetAudioBackend(CreatePulseAudioBackend());
-    CoInitialize(nullptr);
-    ThemeManager().SetDarkThemeMode(FXDarkSetting::ForceLight);
-    UpdateHintWindowClass();
-    AudioStarted = true;
-  }
-  void TearDown() override {
-    if (AudioStarted) {
-      // The window goes before the audio service it talks to.
-      FreeApplicationForms();
-      CoUninitialize();
-      SetAudioBackend(nullptr);
-      Streams.clear();
-      Server.reset();
-    }
-    ThemedDisplayTest::TearDown();
-  }
+  void StopClients() override { Streams.clear(); }
 
   void Play(const std::vector<std::string>& Clients) {
     for (const auto& c : Clients) {
@@ -132,9 +107,7 @@ class MainWindowOnDisplay : public ThemedDisplayTest {
     return false;
   }
 
-  std::unique_ptr<TAudioServer> Server;
   std::vector<TServerStream> Streams;
-  bool AudioStarted = false;
 };
 
 TEST_F(MainWindowOnDisplay, RowsShowTheStreamsAndDriveThem) {

@@ -42,13 +42,11 @@
 #include <thread>
 
 #include "app/MainForm.h"
-#include "platform/os/pulse/PulseAudioBackend.h"
 #include "platform/ui/ApplicationUI.h"
 #include "support/AudioServer.h"
 #include "support/StreamChurner.h"
-#include "tests/e2e/ThemedDisplayTest.h"
+#include "tests/e2e/MixerOnDisplayTest.h"
 #include "tests/soak/WindowProbe.h"
-#include "toolkit/controls/TooltipClass.h"
 
 using namespace std::chrono_literals;
 
@@ -155,35 +153,19 @@ struct TSoakResults {
   int StormStreams = 0;
 };
 
-class SoakOnDisplay : public ThemedDisplayTest, public ::testing::WithParamInterface<TAudioServerKind> {
+class SoakOnDisplay : public MixerOnDisplayTest, public ::testing::WithParamInterface<TAudioServerKind> {
  protected:
   void SetUp() override {
-    if (std::string missing = TAudioServer::MissingTools(GetParam()); !missing.empty()) GTEST_SKIP() << missing;
-    ThemedDisplayTest::SetUp();
+    MixerOnDisplayTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    Server = std::make_unique<TAudioServer>(GetParam());
-    ASSERT_TRUE(Server->Start());
-    SetAudioBackend(CreatePulseAudioBackend());
-    CoInitialize(nullptr);
-    ThemeManager().SetDarkThemeMode(FXDarkSetting::ForceLight);
-    UpdateHintWindowClass();
-    AudioStarted = true;
     const char* seed = std::getenv("MIXER_SOAK_SEED");
     Seed = seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : std::random_device{}();
     Random.seed(Seed);
     const char* plan = std::getenv("MIXER_SOAK");
     Plan = plan && std::string(plan) == "full" ? FullPlan : ShortPlan;
   }
-  void TearDown() override {
-    if (AudioStarted) {
-      FreeApplicationForms();
-      CoUninitialize();
-      SetAudioBackend(nullptr);
-      Churner.Stop();
-      Server.reset();
-    }
-    ThemedDisplayTest::TearDown();
-  }
+  TAudioServerKind ServerKind() const override { return GetParam(); }
+  void StopClients() override { Churner.Stop(); }
 
   // --- On the driver's thread ---
 
@@ -430,8 +412,6 @@ class SoakOnDisplay : public ThemedDisplayTest, public ::testing::WithParamInter
     Results.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   }
 
-  std::unique_ptr<TAudioServer> Server;
-  bool AudioStarted = false;
   TSoakPlan Plan = ShortPlan;
   unsigned Seed = 0;
   std::mt19937 Random;
