@@ -217,7 +217,9 @@ TEST_F(PopupMenuTest, RowsSeparatorsAndWidthSizeTheWindow) {
     EXPECT_EQ(menu.Window()->BoundsRect().TopLeft(), (TPoint{40, 50}));
     EXPECT_EQ(PopupWindowOf(&menu).Options().Popup, true);
     EXPECT_TRUE(PopupWindowOf(&menu).AlwaysOnTop());
-    if (!row.texts.empty()) EXPECT_EQ(menu.MenuItems(0)->Bounds(), (TRect{10, 5, 215, 40}));
+    if (!row.texts.empty()) {
+      EXPECT_EQ(menu.MenuItems(0)->Bounds(), (TRect{10, 5, 215, 40}));
+    }
   }
 }
 
@@ -624,7 +626,9 @@ TEST_F(PopupMenuTest, RoundedCornersAndOutlineWhereTheDesktopComposites) {
     EXPECT_EQ(w.Alpha(0, 0) == 0, row.cornerSeeThrough);
     EXPECT_EQ(w.Alpha(107, 22), 255);
     // The accent outline runs along the left edge, where rounded.
-    if (row.radius) EXPECT_FALSE(Near(w.Pixel(0, 22), ThemeManager().SystemColor()->BackGroundInterior(), 10));
+    if (row.radius) {
+      EXPECT_FALSE(Near(w.Pixel(0, 22), ThemeManager().SystemColor()->BackGroundInterior(), 10));
+    }
     EXPECT_TRUE(Near(w.Pixel(100, w.Frame().Height() - 3), ThemeManager().SystemColor()->BackGroundInterior(), 3));
   }
 }
