@@ -110,7 +110,6 @@ TEST_F(BlurMaterialTest, ImagesAreRebuiltOnlyWhenTheRulesSaySo) {
     FXBlurVersion Version;
     std::vector<Step> Steps;
   };
-  auto nothing = [](BlurMaterialTest&, FXBlurMaterial&) {};
   auto sync = [](BlurMaterialTest&, FXBlurMaterial& M) { M.SyncroniseImage(); };
   const Row rows[] = {
       {"the wallpaper",
