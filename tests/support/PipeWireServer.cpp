@@ -1,7 +1,9 @@
 #include "tests/support/PipeWireServer.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,6 +96,21 @@ bool Write(const std::string& Path, const std::string& Text) {
   return static_cast<bool>(file);
 }
 
+// Whether a program accepts connections on the socket at Path. The file
+// alone says nothing: a killed server leaves it behind, and a starting one
+// has it a moment before it listens.
+bool Listening(const std::string& Path) {
+  sockaddr_un address{};
+  if (Path.size() >= sizeof(address.sun_path)) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, Path.c_str(), Path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  close(fd);
+  return connected;
+}
+
 std::string Tail(const std::string& Path) {
   std::string log = ReadFile(Path);
   return log.size() > 1500 ? log.substr(log.size() - 1500) : log;
@@ -182,6 +199,10 @@ std::string TPipeWireServer::Start() {
   mkdir((FDirectory + "/rt").c_str(), 0700);
   WriteConfiguration();
   std::string failure;
+  // A socket left by a killed graph server would let the others start
+  // before the new one listens.
+  const std::string graphSocket = FDirectory + "/rt/pipewire-0";
+  unlink(graphSocket.c_str());
   // The graph server reads only the configuration written here, never the
   // machine's or the user's.
   const std::string ownConfiguration = "PIPEWIRE_CONFIG_DIR=" + FDirectory + "/pipewire";
@@ -191,9 +212,8 @@ std::string TPipeWireServer::Start() {
   }
   // The session manager and the pulse server connect to the graph server
   // once, at start.
-  const std::string graphSocket = FDirectory + "/rt/pipewire-0";
-  if (!PollUntil([&] { return access(graphSocket.c_str(), F_OK) == 0 || Exited(); }, StartTimeout) || Exited()) {
-    failure = "pipewire did not open its socket:\n" + LogTail();
+  if (!PollUntil([&] { return Listening(graphSocket) || Exited(); }, StartTimeout) || Exited()) {
+    failure = "pipewire did not listen on its socket:\n" + LogTail();
     Stop();
     return failure;
   }
