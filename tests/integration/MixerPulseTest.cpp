@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "app/Mixer.h"
 #include "platform/os/pulse/PulseAudioBackend.h"
 #include "support/AudioServer.h"
@@ -33,20 +37,23 @@ class MixerOnServer : public TAudioServerTest {
   void Tick(int Times = 1) {
     for (int i = 0; i < Times; ++i) Mixer->UpdateDataTimer(nullptr);
   }
-  // Ticks until Predicate holds (the server's notices arrive asynchronously).
   // The next tick, a moment after a change elsewhere: the running mixer's
   // ticks are 500 ms apart, while the server's notice takes about a millisecond.
   void NextTick() {
     std::this_thread::sleep_for(50ms);
     Tick();
   }
-  bool TickUntil(const std::function<bool()>& Predicate, int MaxTicks = 20) {
-    for (int i = 0; i < MaxTicks; ++i) {
+  // Ticks until Predicate holds (the server's notices arrive asynchronously).
+  // Bounded by time rather than by ticks: PipeWire's session manager takes
+  // over 400 ms to act on a new default output when the machine is busy.
+  bool TickUntil(const std::function<bool()>& Predicate, std::chrono::milliseconds Timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + Timeout;
+    for (;;) {
       Tick();
       if (Predicate()) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(20ms);
     }
-    return false;
   }
   // Starts the streams one after the other, so that the server lists them in this order.
   void PlayAndWait(const std::vector<std::string>& Clients) {
