@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "platform/core/Properties.h"
 #include "platform/graphics/Font.h"
