@@ -7,12 +7,18 @@
 #include "platform/core/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicErrors.h"
-#include "platform/graphics/pixbuf/PixbufCodec.h"
+#include "platform/graphics/SvgRenderer.h"
+#include "platform/graphics/pixbuf/ImageBytes.h"
 
 using namespace pixbuf;
 
 namespace {
 const std::string What = "SVG image";
+
+// Drawn by the SVG renderer, a process of its own: see SvgRenderer.h.
+TSvgDrawing Render(TBytes Document, int Width, int Height) {
+  return RenderSvg(Document, What, Width > 0 ? TSvgFit::Exact : TSvgFit::Natural, Width, Height);
+}
 }  // namespace
 
 const TClassInfo& TSvgImage::StaticClass() {
@@ -30,8 +36,8 @@ void TSvgImage::SetSize(int AWidth, int AHeight) {
   if (AWidth == FSetWidth && AHeight == FSetHeight) return;
   if (!FSource.empty()) {
     // Rendered before anything changes, so that a failure leaves the picture as it was.
-    TDecoded decoded = Decode("svg", FSource, What, AWidth, AHeight);
-    FImage = std::move(decoded.Image);
+    TSvgDrawing drawing = Render(FSource, AWidth, AHeight);
+    FImage = std::move(drawing.Image);
     FDrawBitmap.reset();
   }
   FSetWidth = AWidth;
@@ -55,10 +61,10 @@ void TSvgImage::DrawTransparent(TCanvas& Canvas, const TRect& Rect, uint8_t Opac
 void TSvgImage::LoadFromStream(TStream& Stream) {
   std::vector<uint8_t> data = ReadRest(Stream, What);
   if (!IsSvgDocument(data)) throw EInvalidGraphic("Invalid SVG image: the document's root is not <svg>");
-  TDecoded decoded = Decode("svg", data, What, FSetWidth, FSetHeight);
-  FImage = std::move(decoded.Image);
-  FNaturalWidth = decoded.NaturalWidth;
-  FNaturalHeight = decoded.NaturalHeight;
+  TSvgDrawing drawing = Render(data, FSetWidth, FSetHeight);
+  FImage = std::move(drawing.Image);
+  FNaturalWidth = drawing.NaturalWidth;
+  FNaturalHeight = drawing.NaturalHeight;
   FSource = std::move(data);
   FDrawBitmap.reset();
   Changed();

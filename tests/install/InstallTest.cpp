@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/SvgRenderer.h"
 #include "platform/os/FileIdentity.h"
 #include "tests/platform/os/TestFiles.h"
 #include "tests/support/ChildProcess.h"
@@ -64,6 +65,8 @@ class InstallTest : public ::testing::Test {
   std::string Program() const { return Prefix / "bin/volume-mixer"; }
   std::string Entry() const { return Prefix / "share/applications/volume-mixer.desktop"; }
   std::string Icon() const { return Prefix / "share/icons/hicolor/scalable/apps/volume-mixer.svg"; }
+  // Where the installed program finds the helper that draws SVG documents.
+  std::string Renderer() const { return Prefix / "libexec/volume-mixer/svg-render"; }
 
   TTempDir Prefix;
   TTempDir Work;
@@ -73,6 +76,7 @@ class InstallTest : public ::testing::Test {
 
 TEST_F(InstallTest, TheProgramItsEntryAndItsIconLandWhereTheDesktopLooks) {
   EXPECT_EQ(access(Program().c_str(), X_OK), 0) << Program();
+  EXPECT_EQ(access(Renderer().c_str(), X_OK), 0) << Renderer();
   EXPECT_TRUE(fs::is_regular_file(Entry())) << Entry();
   ASSERT_TRUE(fs::is_regular_file(Icon())) << Icon();
   // A scalable icon of the fallback theme must be a drawing, not a picture
@@ -129,6 +133,11 @@ TEST_F(InstallTest, TheInstalledProgramIsKnownByTheEntrysNameAndIcon) {
   env.Set("PATH", (Prefix / "bin") + ":" + (path ? path : "/usr/bin:/bin"));
 
   EXPECT_EQ(GetExecutableDescription(Program()), "Volume Mixer");
+  // The icon is a drawing: the installed helper draws it.
+  SetSvgRendererSettings({{Renderer()}});
+  struct TRestore {
+    ~TRestore() { SetSvgRendererSettings({}); }
+  } restore;
   TRawImage icon;
   ASSERT_TRUE(GetExecutableIcon(Program(), 64, icon)) << "the icon was not found or did not load";
   ASSERT_EQ(icon.Width, 64);

@@ -38,6 +38,7 @@ class TError {
 struct TLoadState {
   int RenderWidth = 0;
   int RenderHeight = 0;
+  TRenderFit Fit = TRenderFit::Exact;
   int NaturalWidth = 0;
   int NaturalHeight = 0;
   bool TooLarge = false;
@@ -50,8 +51,15 @@ void OnSizePrepared(GdkPixbufLoader* Loader, gint Width, gint Height, gpointer D
   state->NaturalHeight = Height;
   GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(Loader);
   const bool scalable = format && gdk_pixbuf_format_is_scalable(format);
-  if (scalable && state->RenderWidth > 0 && state->RenderHeight > 0) {
-    gdk_pixbuf_loader_set_size(Loader, state->RenderWidth, state->RenderHeight);
+  if (scalable && state->RenderWidth > 0 && state->RenderHeight > 0 &&
+      (state->Fit == TRenderFit::Exact || (Width > 0 && Height > 0))) {
+    int width = state->RenderWidth, height = state->RenderHeight;
+    if (state->Fit == TRenderFit::Within) {
+      const double scale = std::min(static_cast<double>(width) / Width, static_cast<double>(height) / Height);
+      width = std::clamp(static_cast<int>(Width * scale + 0.5), 1, width);
+      height = std::clamp(static_cast<int>(Height * scale + 0.5), 1, height);
+    }
+    gdk_pixbuf_loader_set_size(Loader, width, height);
     return;
   }
   if (Width <= 0 || Height <= 0 || Width > MaxImageSide || Height > MaxImageSide) {
@@ -101,9 +109,10 @@ TRef<GdkPixbufLoader> NewLoader(const char* Type, const std::string& What) {
 
 }  // namespace
 
-TDecoded Decode(const char* Type, TBytes Data, const std::string& What, int RenderWidth, int RenderHeight) {
+TDecoded Decode(const char* Type, TBytes Data, const std::string& What, int RenderWidth, int RenderHeight,
+                TRenderFit Fit) {
   TRef<GdkPixbufLoader> loader = NewLoader(Type, What);
-  TLoadState state{RenderWidth, RenderHeight};
+  TLoadState state{RenderWidth, RenderHeight, Fit};
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(OnSizePrepared), &state);
   g_signal_connect(loader.get(), "area-updated", G_CALLBACK(OnAreaUpdated), &state);
   TError error;

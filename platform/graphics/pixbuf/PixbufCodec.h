@@ -19,12 +19,19 @@ struct TDecoded {
   int NaturalHeight = 0;
 };
 
+// How a vector image is sized when rendered at a size of the caller's.
+enum class TRenderFit {
+  Exact,   // at the size given
+  Within,  // as large as fits the size given, keeping its proportions
+};
+
 // Decodes a still picture with the gdk-pixbuf loader named Type ("png",
 // "jpeg", "ico", "svg"). Vector images are rendered at RenderWidth x
-// RenderHeight keeping their proportions, or at their natural size when
-// those are 0. Raises EInvalidGraphic naming What ("PNG image") for data
-// the loader refuses, an image of absurd size, or one cut short.
-TDecoded Decode(const char* Type, TBytes Data, const std::string& What, int RenderWidth = 0, int RenderHeight = 0);
+// RenderHeight as Fit says, or at their natural size when those are 0.
+// Raises EInvalidGraphic naming What ("PNG image") for data the loader
+// refuses, an image of absurd size, or one cut short.
+TDecoded Decode(const char* Type, TBytes Data, const std::string& What, int RenderWidth = 0, int RenderHeight = 0,
+                TRenderFit Fit = TRenderFit::Exact);
 
 struct TFrame {
   TRgbaImage Image;  // the whole picture as it looks while this frame shows

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/core/Exceptions.h"
+#include "platform/graphics/SvgRenderer.h"
 #include "platform/os/linux/DesktopEntries.h"
 #include "platform/os/linux/FileStamp.h"
 #include "platform/os/linux/IconTheme.h"
@@ -78,31 +80,21 @@ const char* ImageFormat(const std::string& Data, const std::string& Path) {
 
 // What the loader tells about the image while it decodes it.
 struct TLoadState {
-  int Size = 0;
-  bool Scalable = false;
   bool TooLarge = false;
   int RowsDone = 0;  // one past the lowest row decoded so far
 };
 
-// Vector images are drawn at the size wanted. An image too large to be an
-// icon is refused before its pixels are decoded: the loader allocates the
-// whole image as soon as this callback returns, so merely noting the size
-// would let a file of a hundred bytes that declares a huge image cost
-// gigabytes and seconds. Asking for an empty image makes the loader give up
+// An image too large to be an icon is refused before its pixels are
+// decoded: the loader allocates the whole image as soon as this callback
+// returns, so merely noting the size would let a file of a hundred bytes
+// that declares a huge image cost gigabytes and seconds. Asking for an empty image makes the loader give up
 // at once with an error instead.
 void OnSizePrepared(GdkPixbufLoader* Loader, gint Width, gint Height, gpointer Data) {
   auto* state = static_cast<TLoadState*>(Data);
-  GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(Loader);
-  state->Scalable = format && gdk_pixbuf_format_is_scalable(format);
-  if (Width <= 0 || Height <= 0 || (!state->Scalable && int64_t{Width} * Height > MaxIconPixels)) {
+  if (Width <= 0 || Height <= 0 || int64_t{Width} * Height > MaxIconPixels) {
     state->TooLarge = true;
     gdk_pixbuf_loader_set_size(Loader, 0, 0);
-    return;
   }
-  if (!state->Scalable) return;
-  const double scale = std::min(static_cast<double>(state->Size) / Width, static_cast<double>(state->Size) / Height);
-  gdk_pixbuf_loader_set_size(Loader, std::max(1, static_cast<int>(Width * scale + 0.5)),
-                             std::max(1, static_cast<int>(Height * scale + 0.5)));
 }
 
 // A file cut short still gives an image, with its missing rows left empty;
@@ -112,6 +104,20 @@ void OnAreaUpdated(GdkPixbufLoader*, gint X, gint Y, gint Width, gint Height, gp
   state->RowsDone = std::max(state->RowsDone, Y + Height);
 }
 
+// Vector icons are drawn as large as fits Size, by the SVG renderer: the
+// system's SVG library aborts the process it runs in on some hostile
+// documents, and an icon is a file of any other program's.
+bool LoadSvgIcon(const std::string& Data, int Size, TRawImage& Image) {
+  try {
+    const TSvgDrawing drawing = RenderSvg({reinterpret_cast<const uint8_t*>(Data.data()), Data.size()}, "icon image",
+                                          TSvgFit::Within, Size, Size);
+    Image = drawing.Image.ToRawImage();
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 // Raster images larger than Size are shrunk to fit it; smaller ones keep
 // their own size, because enlarging would only blur them.
 bool LoadImageFile(const std::string& Path, int Size, TRawImage& Image) {
@@ -119,13 +125,14 @@ bool LoadImageFile(const std::string& Path, int Size, TRawImage& Image) {
   if (!ReadSmallFile(Path, data, MaxIconFileBytes + 1) || data.size() > MaxIconFileBytes) return false;
   const char* type = ImageFormat(data, Path);
   if (!type) return false;
+  if (std::string_view(type) == "svg") return LoadSvgIcon(data, Size, Image);
   GError* error = nullptr;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, &error);
   if (!loader) {
     if (error) g_error_free(error);
     return false;
   }
-  TLoadState state{Size};
+  TLoadState state;
   g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &state);
   g_signal_connect(loader, "area-updated", G_CALLBACK(OnAreaUpdated), &state);
   // Written in pieces so that an oversized image stops before it is decoded.
@@ -141,7 +148,7 @@ bool LoadImageFile(const std::string& Path, int Size, TRawImage& Image) {
   GdkPixbuf* pixbuf = ok && !state.TooLarge ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   if (pixbuf && state.RowsDone >= gdk_pixbuf_get_height(pixbuf)) {
     const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
-    if (!state.Scalable && (width > Size || height > Size)) {
+    if (width > Size || height > Size) {
       const double scale = std::min(static_cast<double>(Size) / width, static_cast<double>(Size) / height);
       pixbuf = gdk_pixbuf_scale_simple(pixbuf, std::max(1, static_cast<int>(width * scale + 0.5)),
                                        std::max(1, static_cast<int>(height * scale + 0.5)), GDK_INTERP_BILINEAR);

@@ -358,6 +358,11 @@ TEST_F(IconTest, MissingOrBrokenIconsGiveNothing) {
   Dir.Write("sys2/icons/hicolor/48x48/apps/garbage.png", "this is not an image at all");
   Dir.Write("sys2/icons/hicolor/48x48/apps/truncated.png", png.substr(0, png.size() / 2));
   Dir.Write("sys2/icons/hicolor/48x48/apps/wrong-header.png", "\x89PNG\r\n\x1a\n" + std::string(40, '\xff'));
+  // Text at a size the system's SVG library cannot lay out makes it abort
+  // the process drawing it (drawn at its own size, as here at 32).
+  Dir.Write("sys2/icons/hicolor/scalable/apps/hostile.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\">"
+            "<text x=\"0\" y=\"10\" font-size=\"1e9\">Ab</text></svg>");
   const std::string noIcon = Program("opt/no-icon");
   Entry("sys1/applications/no-icon.desktop", App("No Icon", noIcon));
 
@@ -368,6 +373,7 @@ TEST_F(IconTest, MissingOrBrokenIconsGiveNothing) {
       {"not an image", WithIcon("garbage", "garbage")},
       {"cut short", WithIcon("truncated", "truncated")},
       {"damaged header", WithIcon("wrong-header", "wrong-header")},
+      {"vector image that ends the drawing process", WithIcon("hostile", "hostile")},
       {"icon not installed", WithIcon("missing", "missing")},
       {"entry without icon", noIcon},
       {"no entry", Program("opt/orphan")},
