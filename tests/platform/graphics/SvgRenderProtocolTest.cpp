@@ -42,6 +42,13 @@ void Poke(std::vector<uint8_t>& Bytes, size_t At, T Value) {
   std::memcpy(Bytes.data() + At, &Value, sizeof(T));
 }
 
+// Bytes with Value written over them at At.
+template <class T>
+std::vector<uint8_t> Poked(std::vector<uint8_t> Bytes, size_t At, T Value) {
+  Poke(Bytes, At, Value);
+  return Bytes;
+}
+
 TEST(SvgRenderProtocol, ARequestReadsBackAsSent) {
   const std::vector<uint8_t> document = {'<', 's', 'v', 'g', '/', '>'};
   const std::vector<uint8_t> bytes = EncodeRenderRequest(TRenderFit::Within, 32, 24, "icon image", document);
@@ -122,19 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         TAnswerCase{"LargerWithin", TRenderFit::Within, [] { return EncodeDrawnAnswer(Drawing(5, 2)); }, false},
         TAnswerCase{"NoPixels", TRenderFit::Within,
-                    [] {
-                      auto b = EncodeDrawnAnswer(Drawing(2, 2));
-                      Poke<int32_t>(b, 20, 0);
-                      return b;
-                    },
-                    false},
+                    [] { return Poked(EncodeDrawnAnswer(Drawing(2, 2)), 20, int32_t{0}); }, false},
         TAnswerCase{"NegativeHeight", TRenderFit::Within,
-                    [] {
-                      auto b = EncodeDrawnAnswer(Drawing(2, 2));
-                      Poke<int32_t>(b, 24, -2);
-                      return b;
-                    },
-                    false},
+                    [] { return Poked(EncodeDrawnAnswer(Drawing(2, 2)), 24, int32_t{-2}); }, false},
         TAnswerCase{"CutInThePixels", TRenderFit::Exact,
                     [] {
                       auto b = EncodeDrawnAnswer(Drawing(4, 2));
@@ -153,25 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
         TAnswerCase{"TheRequestEchoed", TRenderFit::Exact,
                     [] { return EncodeRenderRequest(TRenderFit::Exact, 4, 2, "SVG image", {}); }, false},
         TAnswerCase{"OtherVersion", TRenderFit::Exact,
-                    [] {
-                      auto b = EncodeDrawnAnswer(Drawing(4, 2));
-                      Poke<uint32_t>(b, 4, 0);
-                      return b;
-                    },
-                    false},
+                    [] { return Poked(EncodeDrawnAnswer(Drawing(4, 2)), 4, uint32_t{0}); }, false},
         TAnswerCase{"UnknownStatus", TRenderFit::Exact,
-                    [] {
-                      auto b = EncodeDrawnAnswer(Drawing(4, 2));
-                      Poke<uint32_t>(b, 8, 9);
-                      return b;
-                    },
-                    false},
+                    [] { return Poked(EncodeDrawnAnswer(Drawing(4, 2)), 8, uint32_t{9}); }, false},
         TAnswerCase{"RefusalWithoutReason", TRenderFit::Exact, [] { return EncodeRefusedAnswer(""); }, false},
         TAnswerCase{"RefusalTooLong", TRenderFit::Exact,
                     [] {
-                      auto b = EncodeRefusedAnswer("x");
-                      Poke<uint32_t>(b, 12, static_cast<uint32_t>(MaxRenderMessageBytes + 1));
-                      return b;
+                      return Poked(EncodeRefusedAnswer("x"), 12, static_cast<uint32_t>(MaxRenderMessageBytes + 1));
                     },
                     false}),
     [](const auto& Info) { return std::string(Info.param.Name); });
