@@ -53,8 +53,9 @@ std::vector<uint8_t> Answer(const TRenderRequest& Request) {
   try {
     return EncodeDrawnAnswer(Decode("svg", Request.Document, Request.What, Request.Width, Request.Height, Request.Fit));
   } catch (const Exception& e) {
-    // EInvalidGraphic as a rule: what the loader refused, and why.
-    return EncodeRefusedAnswer(e.Message());
+    // EInvalidGraphic as a rule: what the loader refused, and why. A
+    // refusal always has a reason, or the program takes it for a broken answer.
+    return EncodeRefusedAnswer(e.Message().empty() ? "The " + Request.What + " cannot be drawn" : e.Message());
   } catch (const std::bad_alloc&) {
     return EncodeRefusedAnswer("There is not enough memory to draw the " + Request.What);
   }
