@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -210,7 +211,11 @@ void TDisplay::RemoveResources() {
   OutputOrFailure(args, Run(args));
 }
 
-void TDisplay::MoveMouse(int X, int Y) { Xdotool({"mousemove", std::to_string(X), std::to_string(Y)}); }
+// A point left of or above the screen is its edge, as for a hand pushing
+// the mouse there (the tool would take a negative number for an option).
+void TDisplay::MoveMouse(int X, int Y) {
+  Xdotool({"mousemove", std::to_string(std::max(0, X)), std::to_string(std::max(0, Y))});
+}
 
 void TDisplay::Click(int Button, int Count) {
   // Well inside any double-click time, and slow enough that no press and
