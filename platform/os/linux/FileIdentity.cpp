@@ -87,8 +87,8 @@ struct TLoadState {
 // An image too large to be an icon is refused before its pixels are
 // decoded: the loader allocates the whole image as soon as this callback
 // returns, so merely noting the size would let a file of a hundred bytes
-// that declares a huge image cost gigabytes and seconds. Asking for an empty image makes the loader give up
-// at once with an error instead.
+// that declares a huge image cost gigabytes and seconds. Asking for an
+// empty image makes the loader give up at once with an error instead.
 void OnSizePrepared(GdkPixbufLoader* Loader, gint Width, gint Height, gpointer Data) {
   auto* state = static_cast<TLoadState*>(Data);
   if (Width <= 0 || Height <= 0 || int64_t{Width} * Height > MaxIconPixels) {
@@ -106,7 +106,7 @@ void OnAreaUpdated(GdkPixbufLoader*, gint X, gint Y, gint Width, gint Height, gp
 
 // Vector icons are drawn as large as fits Size, by the SVG renderer: the
 // system's SVG library aborts the process it runs in on some hostile
-// documents, and an icon is a file of any other program's.
+// documents, and an icon can be any other program's file.
 bool LoadSvgIcon(const std::string& Data, int Size, TRawImage& Image) {
   try {
     const TSvgDrawing drawing = RenderSvg({reinterpret_cast<const uint8_t*>(Data.data()), Data.size()}, "icon image",
