@@ -84,11 +84,6 @@ class TRenderer {
     FSettings = Settings;
   }
 
-  TSvgRendererSettings Settings() {
-    std::lock_guard guard(FLock);
-    return FSettings;
-  }
-
  private:
   TSvgDrawing Exchange(const std::vector<uint8_t>& Request, TRenderFit Fit, int Width, int Height) {
     // One that died while idle (or was ended by someone else) is replaced
@@ -273,5 +268,3 @@ std::string SvgRendererProgram() {
 }
 
 void SetSvgRendererSettings(const TSvgRendererSettings& Settings) { Renderer().SetSettings(Settings); }
-
-TSvgRendererSettings SvgRendererSettings() { return Renderer().Settings(); }

@@ -48,4 +48,3 @@ struct TSvgRendererSettings {
 // For tests: another renderer or time limit. The running renderer is
 // stopped; the next drawing starts the one set.
 void SetSvgRendererSettings(const TSvgRendererSettings& Settings);
-TSvgRendererSettings SvgRendererSettings();
