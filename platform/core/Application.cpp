@@ -66,7 +66,7 @@ void TApplication::SetClock(IClock* AClock) {
   FClock.store(clock);
   // Due times of one clock mean nothing on another.
   int64_t now = clock->Now();
-  for (TTimerSlot& slot : FTimers) slot.Due = now + slot.Timer->Interval();
+  for (TTimerSlot& slot : FTimers) slot.Due = now + slot.Timer->EffectiveInterval();
   Wake();
 }
 
@@ -171,9 +171,9 @@ bool TApplication::FireDueTimers() {
   // searched afresh each time because a handler may free or disarm timers.
   while (TTimerSlot* slot = DueTimer(now)) {
     TTimer* timer = slot->Timer;
-    int64_t next = slot->Due + timer->Interval();
+    int64_t next = slot->Due + timer->EffectiveInterval();
     // A loop that has fallen a whole interval behind fires once, not once per missed tick.
-    if (next <= now) next = now + timer->Interval();
+    if (next <= now) next = now + timer->EffectiveInterval();
     slot->Due = next;
     slot->Order = ++FArmCount;
     any = true;

@@ -50,7 +50,7 @@ void TTimer::UpdateTimer(bool Restart) {
     if (FRunning) app.DisarmTimer(this);
     FRunning = false;
   } else if (!FRunning || Restart) {
-    app.ArmTimer(this, app.Clock().Now() + FInterval);
+    app.ArmTimer(this, app.Clock().Now() + EffectiveInterval());
     FRunning = true;
   }
 }

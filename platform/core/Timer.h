@@ -17,7 +17,14 @@ class TTimer : public TComponent {
   // deliver are coalesced into one.
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value);
+  // The interval asked for, as stored. The loop keeps no timer shorter
+  // than MinimumInterval: a window system's timers have such a floor, and
+  // code written for one asks for 1 ms meaning "as often as the system
+  // allows" (an animation of ten 1 ms steps is meant to be seen).
   int Interval() const { return FInterval; }
+  static constexpr int MinimumInterval = 10;
+  // The interval the loop keeps: Interval, but not below MinimumInterval.
+  int EffectiveInterval() const { return FInterval < MinimumInterval ? MinimumInterval : FInterval; }
   // A new interval restarts a running timer from now.
   void SetInterval(int Value);
   const TNotifyEvent& OnTimer() const { return FOnTimer; }

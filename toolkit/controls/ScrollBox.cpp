@@ -39,8 +39,9 @@ namespace {
 
 // One tick of a wheel scroll moves this many pixels, and the last tick the rest.
 constexpr int ScrollStep = 20;
-// The tick: the shortest period a window system's timers keep.
-constexpr int ScrollInterval = 10;
+// The tick asked for: as often as the loop allows (its timers keep a floor
+// of their own, TTimer::MinimumInterval).
+constexpr int ScrollInterval = 1;
 
 int Sign(int Value) { return (Value > 0) - (Value < 0); }
 

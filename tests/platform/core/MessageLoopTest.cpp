@@ -92,7 +92,7 @@ TEST_F(LoopTest, ATimerStartsCountingWhenItBecomesActive) {
          t.SetEnabled(true);
        },
        "17:T 27:T"},
-      {"interval changed", true, true, [](TTimer& t) { t.SetInterval(5); }, "12:T 17:T 22:T 27:T"},
+      {"interval changed", true, true, [](TTimer& t) { t.SetInterval(15); }, "22:T"},
       {"interval zero", true, true, [](TTimer& t) { t.SetInterval(0); }, ""},
       // Already running: a new handler does not restart the count.
       {"handler replaced", true, true, [this](TTimer& t) { t.SetOnTimer(Tick("U")); }, "10:U 20:U"},
@@ -108,6 +108,33 @@ TEST_F(LoopTest, ATimerStartsCountingWhenItBecomesActive) {
     Application().AdvanceTime(7);
     c.change(timer);
     Application().AdvanceTime(20);
+    EXPECT_EQ(Log, c.expected);
+  }
+}
+
+// The loop keeps no timer shorter than TTimer::MinimumInterval (10 ms), as
+// window systems do: a timer asked for 1 ms ticks every 10 ms, and says it
+// was asked for 1 ms.
+TEST_F(LoopTest, TimersShorterThanTheMinimumTickAtTheMinimum) {
+  struct Case {
+    const char* name;
+    int interval;
+    const char* expected;  // in the first 35 ms
+  } cases[] = {
+      {"1 ms", 1, "10:T 20:T 30:T"},
+      {"9 ms", 9, "10:T 20:T 30:T"},
+      {"the minimum itself", 10, "10:T 20:T 30:T"},
+      {"above the minimum", 11, "11:T 22:T 33:T"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start = Clock.Now();
+    Log.clear();
+    TTimer timer(nullptr);
+    timer.SetInterval(c.interval);
+    timer.SetOnTimer(Tick("T"));
+    EXPECT_EQ(timer.Interval(), c.interval) << "the interval asked for is kept";
+    Application().AdvanceTime(35);
     EXPECT_EQ(Log, c.expected);
   }
 }
