@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/Application.h"
 #include "platform/core/Guard.h"
 #include "platform/ui/ApplicationHints.h"
 #include "platform/ui/CustomForm.h"
@@ -110,11 +111,13 @@ void TFormInput::WindowCreated() {
 
 void TFormInput::ControlRemoving(TControl* Control) {
   if (Inside(FMouseControl.Get(), Control)) FMouseControl = nullptr;
+  if (Inside(FWheelControl.Get(), Control)) FWheelControl = nullptr;
   if (Inside(FCaptureControl.Get(), Control)) ReleaseCapture();
   if (Inside(FClickControl.Get(), Control)) FClickControl = nullptr;
 }
 
 void TFormInput::ControlStopsTakingInput(TControl* Control) {
+  if (Inside(FWheelControl.Get(), Control)) FWheelControl = nullptr;
   if (Inside(FCaptureControl.Get(), Control)) ReleaseCapture();
   if (Inside(FClickControl.Get(), Control)) FClickControl = nullptr;
   if (Inside(FMouseControl.Get(), Control)) SetMouseControl(nullptr);
@@ -125,12 +128,15 @@ void TFormInput::Clear() {
   FCaptureControl = nullptr;
   FClickControl = nullptr;
   FPressControl = nullptr;
+  FWheelControl = nullptr;
 }
 
 // ---- Mouse -------------------------------------------------------------------------
 
 void TFormInput::MouseMove(int X, int Y, TShiftState Shift) {
   if (!FForm.AcceptsInput()) return;
+  // A mouse that moved starts a new turn of the wheel.
+  if (TPoint{X, Y} != FWheelPoint) FWheelControl = nullptr;
   const TGuard guard(&FForm);
   TControl* capture = FCaptureControl.Get();
   // While a control holds the capture the mouse belongs to it: no other
@@ -240,13 +246,30 @@ void TFormInput::MouseUp(TMouseButton Button, int X, int Y, TShiftState Shift) {
 
 void TFormInput::MouseWheel(int Delta, int X, int Y, TShiftState Shift) {
   if (!FForm.AcceptsInput()) return;
+  // One turn of the wheel is one gesture: while its notches keep coming and
+  // the mouse stays where it was, each goes to the control that took the
+  // first, even once the content it scrolls has brought another control
+  // under the mouse. Otherwise a list scrolled from over a row's name would
+  // slide a row's slider under the mouse and turn its level instead.
+  const int64_t now = Application().Clock().Now();
+  const TPoint at{X, Y};
+  TControl* latched = FWheelControl.Get();
+  const bool sameGesture = latched && at == FWheelPoint && now - FWheelTime < WheelGesturePause;
+  FWheelPoint = at;
+  FWheelTime = now;
+  FWheelControl = nullptr;
   TControl* target = FCaptureControl.Get();
-  if (!target) target = TargetAt({X, Y});
-  const TPoint screen = FForm.ClientToScreen({X, Y});
+  if (!target) target = sameGesture ? latched : TargetAt(at);
+  const TPoint screen = FForm.ClientToScreen(at);
   // The control under the mouse first, then its parents, until one uses it.
   for (TControl* c = target; c;) {
     const TGuard asked(&FForm, c);
-    if (c->DoMouseWheel(Shift, Delta, screen) || asked.Gone()) return;
+    const bool used = c->DoMouseWheel(Shift, Delta, screen);
+    if (asked.Gone()) return;
+    if (used) {
+      FWheelControl = c;
+      return;
+    }
     c = c->Parent();
   }
 }

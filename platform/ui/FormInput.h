@@ -3,10 +3,12 @@
 // form's controls. The mouse goes to the topmost control under it, or to
 // the control holding the capture while the button pressed on it is held;
 // presses and releases become clicks and double clicks; the wheel goes to
-// the control under the mouse and then to its parents; keys go to the
+// the control under the mouse and then to its parents, and the rest of a
+// turn of the wheel to the control that took its first notch; keys go to the
 // focused control after the form's preview and the dialog keys. The window
 // shows the cursor of the control under the mouse.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Object.h"
@@ -41,6 +43,11 @@ class TFormInput {
   TControl* CaptureControl() const { return FCaptureControl.Get(); }
   // The control the mouse is over.
   TControl* MouseControl() const { return FMouseControl.Get(); }
+  // The control that took the last notch of the wheel, which takes the
+  // next one too while the turn goes on: a notch within WheelGesturePause
+  // ms of the last, the mouse not moved meanwhile.
+  TControl* WheelControl() const { return FWheelControl.Get(); }
+  static constexpr int64_t WheelGesturePause = 400;
   // The mouse moves onto Control (null: off every control): the former one
   // hears that the mouse left, then Control that it entered.
   void SetMouseControl(TControl* Control);
@@ -74,6 +81,11 @@ class TFormInput {
   // has had, for double clicks.
   TObjectRef<TControl> FPressControl;
   int FPressesInARow = 0;
+  // The turn of the wheel in progress: who took its last notch, where the
+  // mouse was, and when (the application's clock).
+  TObjectRef<TControl> FWheelControl;
+  TPoint FWheelPoint{-1, -1};
+  int64_t FWheelTime = 0;
   TCursor FShownCursor = TCursor::crDefault;
   // The key going down was taken by an open popup (which may have closed
   // on it): the text the host reports for that key, after it, goes nowhere.

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "platform/core/Clock.h"
+#include "platform/ui/FormInput.h"
 #include "tests/platform/ui/UITestSupport.h"
 
 namespace {
@@ -212,6 +214,135 @@ TEST_F(MouseTest, TheWheelGoesToTheControlUnderTheMouseThenItsParents) {
   seen.clear();
   Window->Wheel(120, 20, 20);
   EXPECT_EQ(seen, "Form:120@120 ");
+}
+
+// A turn of the wheel is one gesture: while the notches keep coming (less
+// than WheelGesturePause apart) and the mouse stays put, they go to the
+// control that took the first, even when another comes under the mouse.
+// Here P uses the wheel (a list) and G on it does not (a row's name); A
+// uses it too (a slider) and is brought over G's place between notches, as
+// content that scrolls brings a row's slider under the mouse.
+class WheelGestureTest : public MouseTest {
+ public:  // the steps of the table below act on the fixture
+  using MouseTest::P;
+  using MouseTest::Window;
+
+  void SetUp() override {
+    Application().SetClock(&Clock);
+    MouseTest::SetUp();
+    Arm();
+  }
+  // The probes that use the wheel say so in Taken.
+  void Arm() {
+    Taken.clear();
+    for (auto [probe, name] : {std::pair{A, "A"}, std::pair{P, "P"}, std::pair{B, "B"}})
+      probe->OnMouseWheel = [this, name = name](TObject*, TShiftState, int, TPoint, bool& Handled) {
+        Taken += std::string(name) + " ";
+        Handled = true;
+      };
+  }
+  void TearDown() override {
+    MouseTest::TearDown();
+    Application().SetClock(nullptr);
+  }
+  // A over G's place (115, 25), above everything else there.
+  void SlideAUnderTheMouse() {
+    A->SetBounds(100, 10, 50, 50);
+    A->BringToFront();
+  }
+
+  TManualClock Clock{1000};
+  std::string Taken;
+};
+
+TEST_F(WheelGestureTest, TheRestOfATurnGoesWhereItsFirstNotchWent) {
+  struct Row {
+    const char* Name;
+    TPoint First;                                  // where the first notch is turned
+    std::function<void(WheelGestureTest&)> Between;  // what happens before the second
+    TPoint Second;
+    const char* Expected;
+  };
+  const Row rows[] = {
+      {"begun over a slider: the slider, notch after notch", {20, 20}, [](WheelGestureTest& T) { T.Clock.Advance(80); },
+       {20, 20}, "A A "},
+      {"begun over a name: the list for the whole turn", {115, 25},
+       [](WheelGestureTest& T) {
+         T.Clock.Advance(80);
+         T.SlideAUnderTheMouse();
+       },
+       {115, 25}, "P P "},
+      {"notches just under the pause apart: still one turn", {115, 25},
+       [](WheelGestureTest& T) {
+         T.Clock.Advance(TFormInput::WheelGesturePause - 1);
+         T.SlideAUnderTheMouse();
+       },
+       {115, 25}, "P P "},
+      {"a pause: a new turn, to what is under the mouse now", {115, 25},
+       [](WheelGestureTest& T) {
+         T.Clock.Advance(TFormInput::WheelGesturePause);
+         T.SlideAUnderTheMouse();
+       },
+       {115, 25}, "P A "},
+      {"the mouse moved: a new turn", {115, 25},
+       [](WheelGestureTest& T) {
+         T.SlideAUnderTheMouse();
+         T.Window->MoveMouse(116, 25);
+       },
+       {116, 25}, "P A "},
+      {"the mouse moved and came back: a new turn", {115, 25},
+       [](WheelGestureTest& T) {
+         T.SlideAUnderTheMouse();
+         T.Window->MoveMouse(116, 25);
+         T.Window->MoveMouse(115, 25);
+       },
+       {115, 25}, "P A "},
+      {"a report of the mouse where it was: the same turn", {115, 25},
+       [](WheelGestureTest& T) {
+         T.SlideAUnderTheMouse();
+         T.Window->MoveMouse(115, 25);
+       },
+       {115, 25}, "P P "},
+      {"the list hidden: what is under the mouse", {115, 25},
+       [](WheelGestureTest& T) {
+         T.SlideAUnderTheMouse();
+         T.P->Hide();
+       },
+       {115, 25}, "P A "},
+      {"the list freed: what is under the mouse", {115, 25},
+       [](WheelGestureTest& T) {
+         T.SlideAUnderTheMouse();
+         delete T.P;
+         T.P = nullptr;
+       },
+       {115, 25}, "P A "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Build();
+    Arm();
+    Window->MoveMouse(row.First.X, row.First.Y);
+    Window->Wheel(-120, row.First.X, row.First.Y);
+    row.Between(*this);
+    Window->Wheel(-120, row.Second.X, row.Second.Y);
+    EXPECT_EQ(Taken, row.Expected);
+  }
+}
+
+TEST_F(WheelGestureTest, AFocusedControlElsewhereGetsNoNotch) {
+  A->SetFocus();
+  ASSERT_TRUE(A->Focused());
+  Window->MoveMouse(115, 25);
+  for (int notch = 0; notch < 6; ++notch) {
+    Window->Wheel(-120, 115, 25);
+    Clock.Advance(80);
+  }
+  EXPECT_EQ(Taken, "P P P P P P ");
+  // Nothing under the mouse uses it: it goes up to the form, not to A.
+  Taken.clear();
+  Window->MoveMouse(5, 90);
+  Window->Wheel(-120, 5, 90);
+  EXPECT_EQ(Taken, "");
 }
 
 TEST_F(MouseTest, OnlyTheSecondPressOnTheSameControlIsADoubleClick) {
