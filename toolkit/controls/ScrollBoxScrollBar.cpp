@@ -17,7 +17,7 @@ void FXScrollBoxScrollBar::CalcAutoRange() {
   auto* box = dynamic_cast<FXScrollBox*>(Parent());
   if (!box) return;
   const bool vertical = Orientation() == FXOrientation::Vertical;
-  FView = vertical ? box->Height() - Width() : box->Width() - Height();
+  const int view = vertical ? box->Height() - Width() : box->Width() - Height();
   const int64_t position = Position();
   int64_t extent = 0;
   int64_t second = 0;
@@ -41,12 +41,19 @@ void FXScrollBoxScrollBar::CalcAutoRange() {
         second += c->Width();
     }
   }
-  int64_t range = extent + second - FView;
-  if (position == 0 && extent <= FView) range = 0;
-  // While scrolled further than the new range, the range waits until the
-  // position comes back within it, so that the content does not jump.
+  int64_t range = extent + second - view;
+  if (position == 0 && extent <= view) range = 0;
+  const int64_t max = range < 1 ? 0 : range;
+  // Decision of this program: a box scrolled further than its new range
+  // (the box grew, or rows went) comes back to the range's end at once,
+  // through the position's setter, so that the content follows; waiting
+  // for the position to come back by itself would leave the content
+  // offset upwards over empty space, with a bar on show, until the next
+  // turn of the wheel.
   TGuard guard(this);
-  if (range >= position) SetMax(range < 1 ? 0 : range);
+  if (position > max) SetPosition(max);
+  if (guard.Gone()) return;
+  SetMax(max);
   if (guard.Gone()) return;
   SetVisible(Max() > 0 && (vertical ? box->ScrollbarEnableVertical() : box->ScrollbarEnableHorizontal()));
 }
@@ -56,4 +63,3 @@ void FXScrollBoxScrollBar::PaintBuffer() {
   FXScrollbar::PaintBuffer();
 }
 
-int64_t FXScrollBoxScrollBar::PageStep() const { return std::max(1, FView); }

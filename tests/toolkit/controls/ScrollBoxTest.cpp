@@ -30,7 +30,7 @@ constexpr int BarWidth = 12;
 TColor RowColour(int Index) { return RGB(40 + 10 * Index, 200 - 5 * Index, 90 + 7 * Index); }
 
 class ScrollBoxTest : public ThemedUITest {
- protected:
+ public:  // the steps of the tables below act on the fixture
   void SetUp() override {
     ThemedUITest::SetUp();
     Application().SetClock(&Clock);
@@ -144,20 +144,63 @@ TEST_F(ScrollBoxTest, TheBarsRangeIsHowFarTheRowsReachBeyondTheBox) {
   EXPECT_EQ(Rows[0]->Top(), RowGap - 100);
 }
 
-TEST_F(ScrollBoxTest, RemovedRowsLeaveTheRangeUntilThePositionComesBack) {
-  THeadlessWindow& window = Show(Form);
-  const int64_t max = V().Max();
-  V().SetPosition(max);
-  for (int i = 0; i < 5; ++i) delete Rows[19 - i];
-  Rows.resize(15);
-  Box->Realign();
-  EXPECT_EQ(V().Max(), max) << "scrolled past the new range, the range waits";
-  EXPECT_EQ(V().Position(), max);
-  const int64_t range = 15 * (RowGap + RowHeight) - 195;
-  V().SetPosition(range);
-  Box->Realign();
-  EXPECT_EQ(V().Max(), range);
-  EXPECT_TRUE(FrameIsWhole(window));
+// Whenever the box or its rows change size, a position past the new range
+// comes back to its end at once, and the rows with it: a list that fits
+// shows from its top, and a bar with nothing to scroll hides.
+TEST_F(ScrollBoxTest, ThePositionComesInsideANewRangeAtOnce) {
+  const int span = RowGap + RowHeight;
+  struct Row {
+    const char* Name;
+    int Rows;
+    bool AtEnd;  // scrolled to the end first, else 40 down
+    std::function<void(ScrollBoxTest&)> Change;
+    int64_t Position, Max;
+    bool Shown;
+  } rows[] = {
+      {"rows removed at the end: the position follows the new end", 20, true,
+       [](ScrollBoxTest& T) {
+         for (int i = 0; i < 5; ++i) delete T.Rows[19 - i];
+         T.Rows.resize(15);
+       },
+       15 * span - 195, 15 * span - 195, true},
+      {"the box tall enough for every row: from the top, no bar", 2, true,
+       [](ScrollBoxTest& T) { T.Box->SetHeight(230); }, 0, 0, false},
+      {"the box taller, not enough for every row: the new end", 20, true,
+       [](ScrollBoxTest& T) { T.Box->SetHeight(230 + 100); }, 20 * span - (330 - BarWidth),
+       20 * span - (330 - BarWidth), true},
+      {"the box taller, the position within the new range: it stays", 20, false,
+       [](ScrollBoxTest& T) { T.Box->SetHeight(330); }, 40, 20 * span - (330 - BarWidth), true},
+      {"rows removed until they fit: from the top, no bar", 3, true,
+       [](ScrollBoxTest& T) {
+         delete T.Rows[2];
+         delete T.Rows[1];
+         T.Rows.resize(1);
+       },
+       0, 0, false},
+      {"no change of size: nothing moves", 20, false, [](ScrollBoxTest& T) { T.Box->Realign(); }, 40,
+       20 * span - 195, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Build(row.Rows);
+    THeadlessWindow& window = Show(Form);
+    V().SetPosition(row.AtEnd ? V().Max() : 40);
+    int changes = 0;
+    const TNotifyEvent scroll = V().OnChange;
+    V().OnChange = [&](TObject* Sender) {
+      ++changes;
+      scroll(Sender);
+    };
+    row.Change(*this);
+    Application().ProcessMessages();
+    EXPECT_EQ(V().Position(), row.Position);
+    EXPECT_EQ(V().Max(), row.Max);
+    EXPECT_EQ(V().Visible(), row.Shown);
+    EXPECT_EQ(Box->ContentOffset().Y, row.Position) << "the content follows the position";
+    EXPECT_EQ(Rows[0]->Top(), RowGap - static_cast<int>(row.Position));
+    for (FXPanel* r : Rows) EXPECT_EQ(r->Width(), 364 - (row.Shown ? BarWidth : 0)) << "every row the same width";
+    EXPECT_TRUE(FrameIsWhole(window));
+  }
 }
 
 TEST_F(ScrollBoxTest, TheWheelScrollsInStepsOf20) {
