@@ -40,3 +40,14 @@ inline int MulDiv(int Value, int Numerator, int Denominator) {
   if (negative) return q > largest + 1 ? std::numeric_limits<int>::min() : static_cast<int>(-static_cast<int64_t>(q));
   return q > largest ? std::numeric_limits<int>::max() : static_cast<int>(q);
 }
+
+// Value * Ratio by Round (halves to even), held within int: the rule of
+// sizes that a control scales itself by a ratio (a thumb's diameter, a
+// track's thickness), where MulDiv is the rule of the platform's own
+// bounds and margins.
+inline int RoundScaled(int Value, double Ratio) {
+  const double product = Value * Ratio;
+  if (!(product < static_cast<double>(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
+  if (!(product > static_cast<double>(std::numeric_limits<int>::min()))) return std::numeric_limits<int>::min();
+  return static_cast<int>(Round(product));
+}

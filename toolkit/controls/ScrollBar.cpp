@@ -114,22 +114,27 @@ double FXScrollbar::GetPercentageCustom(int64_t Value) const {
 }
 
 void FXScrollbar::UpdatePosition(int64_t Value, TChangeNotify Notify) {
-  // A stored value is kept as read: Min and Max may follow it.
-  if (!Reading()) Value = std::clamp(Value, FMin, std::max(FMin, FMax));
-  // Decision of this program: a value that comes back to the position in
-  // force changes nothing and raises nothing, also when it was clamped.
+  // Compared before it is clamped, as the slider does: a request beyond an
+  // end still raises OnChange when it clamps back to the position held.
   if (Value == FPosition) return;
+  // A stored value is kept as read: Min and Max may follow it.
+  if (Reading()) {
+    FPosition = Value;
+    return;
+  }
   const TRect before = FSliderRect;
-  FPosition = Value;
+  FPosition = std::clamp(Value, FMin, std::max(FMin, FMax));
   UpdateRects();
-  // One render, then only the thumb's old and new places go to the window.
-  // The render runs the owner's OnPaintBuffer, which may free the bar.
-  TGuard guard(this);
-  RenderBuffer();
-  if (guard.Gone()) return;
-  FXCustomControl::Invalidate(before);
-  FXCustomControl::Invalidate(FSliderRect);
-  if (Notify == TChangeNotify::cnSilent || Reading() || HasState(TComponentStateFlag::csLoading)) return;
+  if (FSliderRect != before) {
+    // One render, then only the thumb's old and new places go to the window.
+    // The render runs the owner's OnPaintBuffer, which may free the bar.
+    TGuard guard(this);
+    RenderBuffer();
+    if (guard.Gone()) return;
+    FXCustomControl::Invalidate(before);
+    FXCustomControl::Invalidate(FSliderRect);
+  }
+  if (Notify == TChangeNotify::cnSilent || HasState(TComponentStateFlag::csLoading)) return;
   if (OnChange) OnChange(this);
 }
 
@@ -196,13 +201,6 @@ void FXScrollbar::SetEnableButtons(bool Value) {
   // The thumb's track grows or shrinks by the buttons.
   UpdateRects();
   Invalidate();
-}
-
-int64_t FXScrollbar::PageStep() const {
-  if (FPageSize > 1) return FPageSize;
-  if (FMax <= FMin) return FSmallChange;
-  // A tenth of the widest range still fits in a signed value.
-  return std::max<int64_t>(FSmallChange, static_cast<int64_t>(Span(FMin, FMax) / 10));
 }
 
 void FXScrollbar::Loaded() {
@@ -303,10 +301,8 @@ void FXScrollbar::UpdateRects() {
     thumb = static_cast<int>(GetPercentageCustom(FPageSize) * track);
   FScrollBarHeight = std::max(0, std::min(thumb, track));
 
-  FTrackStart = slider.Top + buttons / 2;
-  FTrackFree = track - FScrollBarHeight;
   slider.Bottom = slider.Top + FScrollBarHeight;
-  slider.Offset(0, static_cast<int>(GetPercentage() * FTrackFree) + buttons / 2);
+  slider.Offset(0, static_cast<int>(GetPercentage() * (track - FScrollBarHeight)) + buttons / 2);
   FRoundness = t / 2;
 
   FDrawRect = client;
@@ -398,7 +394,6 @@ void FXScrollbar::InteractionStateChanged(FXControlState AState) {
   // stepping unseen and drag the thumb at the next move over the bar.
   if (AState == FXControlState::None) {
     FPressInitiated = false;
-    FPaging = 0;
     FRepeater->SetEnabled(false);
   }
   if (!Designing() && FAutoMinimise) {
@@ -431,23 +426,20 @@ void FXScrollbar::UpdateContains(int X, int Y) {
 }
 
 void FXScrollbar::DragTo(int AlongBar) {
-  if (FMax == FMin || FTrackFree <= 0) {
+  if (FMax == FMin) {
     SetPosition(FMin);
     return;
   }
-  // Decision of this program: the thumb keeps the point it was taken at
-  // under the mouse, measured along its own track.
+  // The thumb's centre goes under the mouse, measured along the whole bar.
   // In extended precision and held to the 64-bit range: a drag past either
   // end of a wide range lies beyond it, and the setter then clamps.
-  const double fraction = static_cast<double>(AlongBar - FDragGrab - FTrackStart) / FTrackFree;
+  const int length = Vertical() ? FDrawRect.Height() : FDrawRect.Width();
+  const int start = Vertical() ? FDrawRect.Top : FDrawRect.Left;
+  const double room = length - FScrollBarHeight;
+  if (room <= 0) return;
+  const double fraction = (AlongBar - start - FScrollBarHeight / 2.0) / room;
   const long double span = static_cast<long double>(FMax) - static_cast<long double>(FMin);
   SetPosition(Saturated(static_cast<long double>(FMin) + RoundHalfEven(fraction * span)));
-}
-
-bool FXScrollbar::PagingReached() const {
-  const int start = Vertical() ? FSliderRect.Top : FSliderRect.Left;
-  const int end = Vertical() ? FSliderRect.Bottom : FSliderRect.Right;
-  return FPaging < 0 ? FPagingTo >= start : FPagingTo < end;
 }
 
 void FXScrollbar::RepeatStep(TObject* Sender) {
@@ -456,32 +448,23 @@ void FXScrollbar::RepeatStep(TObject* Sender) {
     SetPosition(Moved(FPosition, -int64_t{FSmallChange}));
   else if (Contains2)
     SetPosition(Moved(FPosition, FSmallChange));
-  else if (FPaging != 0 && !PagingReached())
-    SetPosition(Moved(FPosition, FPaging * PageStep()));
 }
 
 void FXScrollbar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGuard guard(this);
   FXWindowsControl::MouseDown(Button, Shift, X, Y);
-  // Decision of this program: only the left button scrolls; a drag begun
-  // by another button would end only with a left release.
+  // Decision of this program: only the left button scrolls. A drag begun by
+  // another button would end only with a left release, so the thumb would
+  // follow the mouse after the right button had long been let go.
   if (guard.Gone() || Button != TMouseButton::mbLeft) return;
-  UpdateContains(X, Y);
+  // The move's handling first, with the drag not yet begun: the press
+  // itself moves nothing, and the first move takes the thumb to the mouse.
+  MouseMove(Shift, X, Y);
   if (guard.Gone()) return;
-  const int along = Along(X, Y);
+  if (!FEnableButtons) return;
   if (!Contains1 && !Contains2) {
-    const int start = Vertical() ? FSliderRect.Top : FSliderRect.Left;
-    const int end = Vertical() ? FSliderRect.Bottom : FSliderRect.Right;
-    // Decision of this program: the thumb is taken by a press on it, with
-    // or without arrow buttons; a press elsewhere on the track pages
-    // towards the press, repeating while held until the thumb gets there.
-    if (along >= start && along < end) {
-      FPressInitiated = true;
-      FDragGrab = along - start;
-      return;
-    }
-    FPaging = along < start ? -1 : 1;
-    FPagingTo = along;
+    FPressInitiated = true;
+    return;
   }
   RepeatStep(FRepeater.get());
   if (guard.Gone()) return;
@@ -495,7 +478,6 @@ void FXScrollbar::MouseMove(TShiftState Shift, int X, int Y) {
   if (guard.Gone()) return;
   UpdateContains(X, Y);
   if (guard.Gone()) return;
-  if (FPaging != 0) FPagingTo = Along(X, Y);
   if (FPressInitiated) DragTo(Along(X, Y));
 }
 
@@ -504,9 +486,8 @@ void FXScrollbar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
   FXWindowsControl::MouseUp(Button, Shift, X, Y);
   if (guard.Gone() || Button != TMouseButton::mbLeft) return;
   FPressInitiated = false;
-  FPaging = 0;
   FRepeater->SetEnabled(false);
-  Invalidate();
+  if (FEnableButtons) Invalidate();
 }
 
 void FXScrollbar::KeyPress(char32_t& Key) {

@@ -107,9 +107,6 @@ class FXScrollbar : public FXWindowsControl, public FXControl {
  protected:
   // The one writer of the position.
   void UpdatePosition(int64_t Value, TChangeNotify Notify);
-  // What one press on the track pages by: PageSize when above 1, else a
-  // tenth of the range (at least SmallChange).
-  virtual int64_t PageStep() const;
 
   void PaintBuffer() override;
   void InteractionStateChanged(FXControlState AState) override;
@@ -130,13 +127,11 @@ class FXScrollbar : public FXWindowsControl, public FXControl {
   // The look: thin (Value) or full; starts the fade when it changes.
   void ApplyMinimised(bool Value);
   void AnimationStep(TObject* Sender);
-  // One step of a held arrow button or of paging on the track.
+  // One step of a held arrow button.
   void RepeatStep(TObject* Sender);
   // Which arrow button the mouse is over (none while dragging).
   void UpdateContains(int X, int Y);
-  // Whether the thumb has reached the point paging heads for.
-  bool PagingReached() const;
-  // Moves the thumb so that the point it was taken at lies under Along.
+  // A drag: the thumb's centre under Along, the mouse's place along the bar.
   void DragTo(int Along);
 
   TRect FDrawRect;
@@ -169,13 +164,4 @@ class FXScrollbar : public FXWindowsControl, public FXControl {
   bool Contains1 = false;
   bool Contains2 = false;
 
-  // Where along the bar the thumb starts at Min, and how far it travels.
-  int FTrackStart = 0;
-  int FTrackFree = 0;
-  // Where on the thumb a drag took it.
-  int FDragGrab = 0;
-  // Paging on the track: -1 towards Min, 1 towards Max, 0 none; and the
-  // point along the bar it heads for.
-  int FPaging = 0;
-  int FPagingTo = 0;
 };

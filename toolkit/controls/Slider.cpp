@@ -142,8 +142,10 @@ void FXSlider::SetMin(int64_t Value) {
   if (Value == FMin) return;
   FMin = Value;
   if (!Reading()) {
+    // The position and Max follow without OnChange; the relayout below
+    // places the thumb.
+    if (FPosition < FMin) FPosition = FMin;
     if (FMax < FMin) FMax = FMin;
-    UpdatePosition(FPosition, TChangeNotify::cnSilent, false);
   }
   Relayout();
   Invalidate();
@@ -153,8 +155,8 @@ void FXSlider::SetMax(int64_t Value) {
   if (Value == FMax) return;
   FMax = Value;
   if (!Reading()) {
+    if (FPosition > FMax) FPosition = FMax;
     if (FMin > FMax) FMin = FMax;
-    UpdatePosition(FPosition, TChangeNotify::cnSilent, false);
   }
   Relayout();
   Invalidate();
@@ -175,18 +177,18 @@ double FXSlider::GetPercentage() const {
 }
 
 void FXSlider::UpdatePosition(int64_t Value, TChangeNotify Notify, bool Redraw) {
+  // Compared before it is clamped: a request beyond an end is heard even
+  // when it clamps back to the position held. Dragging past the end or
+  // pressing "+" at Max raises OnChange again, and that is what lets the
+  // mixer mute a row at 0 % again (or unmute one at 100 %) with a key.
+  if (Value == FPosition) return;
   // A position read from a stored form is only kept: the range may not
   // have been read yet, and Loaded brings the position inside it.
-  if (!Reading()) {
-    if (Value < FMin) Value = FMin;
-    if (Value > FMax) Value = FMax;
+  if (Reading()) {
+    FPosition = Value;
+    return;
   }
-  // Decision of this program: a value clamped back to the position already
-  // held is no change and raises nothing, so dragging past an end or
-  // pressing "+" at Max does not tell the owner again and again.
-  if (Value == FPosition) return;
-  FPosition = Value;
-  if (Reading()) return;
+  FPosition = std::max(FMin, std::min(Value, FMax));
   if (Redraw) {
     const TRect oldIcon = FIconRect, oldFull = FSliderFull;
     PlaceThumb();
@@ -281,6 +283,25 @@ void FXSlider::Relayout() {
   UpdateRects();
 }
 
+TRect FXSlider::TrackUnderThumb(const TRect& Part) const {
+  // A thumb standing at an end of its travel covers the track's end, but
+  // only up to its round edge: the track's square end would show beside it
+  // as a sliver. There the track is drawn only up to the thumb's centre,
+  // where the thumb hides it whole; elsewhere it is drawn as it lies.
+  TRect r = Part;
+  const int travel = TrackLength() - FIconSize;
+  if (Horizontal()) {
+    const int centre = (FIconRect.Left + FIconRect.Right) / 2;
+    if (FPositionDraw <= 0) r.Left = std::max(r.Left, centre);
+    if (FPositionDraw >= travel) r.Right = std::min(r.Right, centre);
+  } else {
+    const int centre = (FIconRect.Top + FIconRect.Bottom) / 2;
+    if (FPositionDraw <= 0) r.Top = std::max(r.Top, centre);
+    if (FPositionDraw >= travel) r.Bottom = std::min(r.Bottom, centre);
+  }
+  return r;
+}
+
 TRect FXSlider::ThumbArea(const TRect& Icon) const {
   // The smoothed edge of the thumb's outline may touch the pixels around it.
   TRect area = Icon;
@@ -326,9 +347,10 @@ void FXSlider::PaintBuffer() {
   canvas.Pen().SetStyle(TPenStyle::psClear);
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   canvas.Brush().SetColor(track.BackGroundInterior());
-  canvas.RoundRect(FSliderRect, FRoundness, FRoundness);
+  canvas.RoundRect(TrackUnderThumb(FSliderRect), FRoundness, FRoundness);
   canvas.Brush().SetColor(track.Accent());
-  canvas.RoundRect(FSliderFull, FRoundness, FRoundness);
+  const TRect full = TrackUnderThumb(FSliderFull);
+  if (!full.IsEmpty()) canvas.RoundRect(full, FRoundness, FRoundness);
 
   if (FTotalTicks > 0) {
     // Pairs of short marks across the thumb's band, ending 3 pixels before
@@ -617,10 +639,14 @@ void FXSlider::Resize() {
 }
 
 void FXSlider::ChangeScale(int M, int D, bool IsDpiChange) {
-  // Scaled before the bounds, so that the resize places the thumb with its new size.
+  // Scaled before the bounds, so that the resize places the thumb with its
+  // new size; by the same ratio the base hands to ScaleChanged, and by
+  // Round of the product (halves to even), the rule of the toolkit's own
+  // sizes (the bounds keep the platform's MulDiv).
   if (D != 0 && M != D) {
-    FSliderHeight = MulDiv(FSliderHeight, M, D);
-    FIconSize = MulDiv(FIconSize, M, D);
+    const double ratio = static_cast<float>(M) / static_cast<float>(D);
+    FSliderHeight = RoundScaled(FSliderHeight, ratio);
+    FIconSize = RoundScaled(FIconSize, ratio);
   }
   FXWindowsControl::ChangeScale(M, D, IsDpiChange);
 }
@@ -643,7 +669,7 @@ void FXSlider::Loaded() {
   FXWindowsControl::Loaded();
   // The values read in any order now make a range with the position inside it.
   if (FMax < FMin) FMax = FMin;
-  UpdatePosition(FPosition, TChangeNotify::cnSilent, false);
+  FPosition = std::max(FMin, std::min(FPosition, FMax));
   UpdateColors();
   Relayout();
   Invalidate();

@@ -144,6 +144,9 @@ class FXSlider : public FXWindowsControl, public FXControl {
   void InvalidateThumbMove(const TRect& OldIcon, const TRect& OldFull);
   // The thumb with the pixels its smoothed edge may touch.
   TRect ThumbArea(const TRect& Icon) const;
+  // Part of the track (the whole or its filled part) as it is painted:
+  // with the thumb at an end, it stops under the thumb's centre.
+  TRect TrackUnderThumb(const TRect& Part) const;
   // The length and start of the padded area along the track.
   int TrackLength() const;
   int TrackStart() const;

@@ -88,6 +88,11 @@ void GDIEllipse(TCanvas& Canvas, const TRect& Rect, const TGPSolidBrush* Brush, 
   }
   TGPGraphics graphics(Canvas);
   graphics.SetSmoothingMode(TSmoothingMode::HighQuality);
+  // The outline lies on the filled ellipse's edge, as one shape: with
+  // lines centred on pixel centres it would stand half a pixel right of
+  // and below the fill, and a layer the size of the ellipse would cut its
+  // right and bottom off.
+  graphics.SetPixelOffsetMode(TPixelOffsetMode::Half);
   const float x = static_cast<float>(Rect.Left), y = static_cast<float>(Rect.Top);
   const float w = static_cast<float>(Rect.Width()), h = static_cast<float>(Rect.Height());
   if (Brush) graphics.FillEllipse(*Brush, x, y, w, h);

@@ -1,10 +1,11 @@
 // The toolkit's scroll bar: its parts for each setting, the thin and full
 // looks (pixels read back), the fade between them, arrows that repeat while
-// held, dragging the thumb, paging on the track, the keys, the value rules,
+// held, dragging the thumb, the keys, the value rules,
 // and handlers that free the bar.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -234,68 +235,58 @@ TEST_F(ScrollBarTest, AHeldArrowStepsAtOnceAfterHalfASecondThenEvery50Ms) {
   }
 }
 
-TEST_F(ScrollBarTest, DraggingTheThumbKeepsItUnderTheMouse) {
+// A drag puts the thumb's centre under the mouse, measured along the whole
+// bar: the position is Round((y - 20) / (207 - 40) x 100) on this bar, its
+// thumb 40 long. The press itself moves nothing; the first move does.
+TEST_F(ScrollBarTest, ADragPutsTheThumbsCentreUnderTheMouse) {
   struct Row {
     const char* Name;
+    int PressY;
     int ToY;
     int Expected;
+    int Changes;
   } rows[] = {
-      {"half way", 100, 50},                // the thumb's top at 80, as at 50
-      {"to the end", 166, 100},             // its top at 146
-      {"past the end", 225, 100},
-      {"past the start", -5, 0},
-      {"a little", 36, 1},
+      {"taken on the thumb, half way", 35, 104, 50, 1},
+      {"to the end", 35, 187, 100, 1},
+      {"past the end", 35, 225, 100, 1},
+      {"past the start: clamped back, still a change", 35, -5, 0, 1},
+      {"where the centre stands at Min: no change", 35, 20, 0, 0},
+      {"a little", 35, 22, 1, 1},
+      {"taken on the track below the thumb", 150, 150, 78, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     Build();
     THeadlessWindow& window = Shown();
-    // Taken 20 pixels below the thumb's top (15).
-    window.MoveMouse(FX(6), FY(35));
-    window.Press(TMouseButton::mbLeft, FX(6), FY(35));
-    EXPECT_EQ(Bar->Position(), 0) << "taking the thumb moves nothing";
+    window.MoveMouse(FX(6), FY(row.PressY));
+    window.Press(TMouseButton::mbLeft, FX(6), FY(row.PressY));
+    EXPECT_EQ(Bar->Position(), 0) << "the press moves nothing";
+    Advance(600);
+    EXPECT_EQ(Bar->Position(), 0) << "nor does holding it";
     window.MoveMouse(FX(6), FY(row.ToY));
     EXPECT_EQ(Bar->Position(), row.Expected);
-    if (row.Expected > 0 && row.Expected < 100) {
-      EXPECT_EQ(Bar->SliderRect().Top, row.ToY - 20);
-    }
     window.Release(TMouseButton::mbLeft, FX(6), FY(row.ToY));
     window.MoveMouse(FX(6), FY(35));
     EXPECT_EQ(Bar->Position(), row.Expected) << "the drag ended with the release";
-    EXPECT_EQ(Changes, row.Expected > 0 ? 1 : 0) << "no change raises nothing";
+    EXPECT_EQ(Changes, row.Changes);
   }
 }
 
-TEST_F(ScrollBarTest, APressOnTheTrackPagesTowardsItUntilTheThumbGetsThere) {
-  struct Row {
-    const char* Name;
-    int Start;
-    int PageSize;
-    int Y;
-    std::vector<int64_t> Positions;  // at once, after 500 ms, then every 50 ms
-  } rows[] = {
-      {"below the thumb, a tenth of the range a page", 0, 1, 150, {10, 20, 30, 40, 50, 60, 70, 80, 80, 80}},
-      {"above the thumb", 100, 1, 30, {90, 80, 70, 60, 50, 40, 30, 20, 10, 10}},
-      {"PageSize pages", 0, 50, 180, {50, 100, 100}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Name);
-    Build();
-    Bar->SetPageSize(row.PageSize);
-    Bar->SetPosition(row.Start);
-    THeadlessWindow& window = Shown();
-    window.MoveMouse(FX(6), FY(row.Y));
-    window.Press(TMouseButton::mbLeft, FX(6), FY(row.Y));
-    std::vector<int64_t> seen{Bar->Position()};
-    Advance(500);
-    seen.push_back(Bar->Position());
-    while (seen.size() < row.Positions.size()) {
-      Advance(50);
-      seen.push_back(Bar->Position());
-    }
-    EXPECT_EQ(seen, row.Positions);
-    window.Release(TMouseButton::mbLeft, FX(6), FY(row.Y));
+// Without arrow buttons the thumb has the whole length and a press starts
+// no drag: the bar follows the keys, the wheel of its owner and the program.
+TEST_F(ScrollBarTest, WithoutButtonsAPressStartsNoDrag) {
+  Bar->SetEnableButtons(false);
+  THeadlessWindow& window = Shown();
+  for (int y : {35, 150}) {
+    SCOPED_TRACE(y);
+    window.MoveMouse(FX(6), FY(y));
+    window.Press(TMouseButton::mbLeft, FX(6), FY(y));
+    window.MoveMouse(FX(6), FY(120));
+    Advance(600);
+    window.Release(TMouseButton::mbLeft, FX(6), FY(120));
+    EXPECT_EQ(Bar->Position(), 0);
   }
+  EXPECT_EQ(Changes, 0);
 }
 
 TEST_F(ScrollBarTest, ValueRules) {
@@ -306,13 +297,22 @@ TEST_F(ScrollBarTest, ValueRules) {
     int Changes;
   } rows[] = {
       {"past Max stores Max", [](FXScrollbar& b) { b.SetPosition(150); }, 0, 100, 100, 1},
-      {"past Max when already there raises nothing", [](FXScrollbar& b) {
+      {"clamped back to the old value raises OnChange", [](FXScrollbar& b) {
          b.SetPositionSilently(100);
          b.SetPosition(150);
        },
+       0, 100, 100, 1},
+      {"below Min at Min: clamped back, still OnChange", [](FXScrollbar& b) { b.SetPosition(-5); }, 0, 0, 100, 1},
+      {"equal value: no event", [](FXScrollbar& b) { b.SetPosition(0); }, 0, 0, 100, 0},
+      {"while loading: no clamp, no event; brought inside once loaded", [](FXScrollbar& b) {
+         b.IncludeState(TComponentStateFlag::csLoading);
+         b.IncludeState(TComponentStateFlag::csReading);
+         b.SetPosition(150);
+         EXPECT_EQ(b.Position(), 150) << "kept as read: the range may come later";
+         b.ExcludeState(TComponentStateFlag::csReading);
+         b.Loaded();
+       },
        0, 100, 100, 0},
-      {"below Min stores Min", [](FXScrollbar& b) { b.SetPosition(-5); }, 0, 0, 100, 0},
-      {"no change", [](FXScrollbar& b) { b.SetPosition(0); }, 0, 0, 100, 0},
       {"silently", [](FXScrollbar& b) { b.SetPositionSilently(40); }, 0, 40, 100, 0},
       {"Min above Position raises it quietly", [](FXScrollbar& b) {
          b.SetPositionSilently(10);
@@ -354,20 +354,24 @@ TEST_F(ScrollBarTest, ValueRules) {
 TEST_F(ScrollBarTest, TheWholeSigned64BitRange) {
   constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
   constexpr int64_t highest = std::numeric_limits<int64_t>::max();
-  // A tenth of the range, worked out without a signed type.
-  const auto tenth = static_cast<int64_t>((static_cast<uint64_t>(highest) - static_cast<uint64_t>(lowest)) / 10);
+  // A drag to y 104: (104 - 20) / 167 of the range above Min.
+  const double fraction = 84.0 / 167.0;
+  const auto step = static_cast<int64_t>(
+      static_cast<long double>(lowest) +
+      std::nearbyint(fraction * (static_cast<long double>(highest) - static_cast<long double>(lowest))));
   struct Row {
     const char* Name;
     std::function<void(THeadlessWindow&)> Act;
     int64_t Expected;
   } rows[] = {
       {"set half way", [](THeadlessWindow&) {}, 0},
-      {"a press on the track pages by a tenth",
+      {"dragged a little",
        [this](THeadlessWindow& w) {
          w.Press(TMouseButton::mbLeft, FX(6), FY(150));
-         w.Release(TMouseButton::mbLeft, FX(6), FY(150));
+         w.MoveMouse(FX(6), FY(104));
+         w.Release(TMouseButton::mbLeft, FX(6), FY(104));
        },
-       tenth},
+       step},
       {"dragged past the end",
        [this](THeadlessWindow& w) {
          w.Press(TMouseButton::mbLeft, FX(6), FY(100));
@@ -406,7 +410,7 @@ TEST_F(ScrollBarTest, ABarHiddenWhileHeldStopsScrolling) {
     int PressY;
   } rows[] = {
       {"a held arrow", 200},
-      {"paging on the track", 150},
+      {"dragging from the track", 150},
       {"dragging the thumb", 35},
   };
   for (const Row& row : rows) {
@@ -490,7 +494,11 @@ TEST_F(ScrollBarTest, AHandlerMayFreeTheBar) {
          w.MoveMouse(FX(6), FY(200));
          w.Press(TMouseButton::mbLeft, FX(6), FY(200));
        }},
-      {"paging", [this](THeadlessWindow& w) { w.Press(TMouseButton::mbLeft, FX(6), FY(150)); }},
+      {"dragging from the track",
+       [this](THeadlessWindow& w) {
+         w.Press(TMouseButton::mbLeft, FX(6), FY(150));
+         w.MoveMouse(FX(6), FY(100));
+       }},
       {"dragging",
        [this](THeadlessWindow& w) {
          w.Press(TMouseButton::mbLeft, FX(6), FY(35));

@@ -16,6 +16,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/FormReader.h"
 #include "platform/core/Math.h"
+#include "platform/core/Timer.h"
 #include "platform/ui/ApplicationHints.h"
 #include "platform/ui/HintWindow.h"
 #include "tests/toolkit/ThemedUITest.h"
@@ -146,8 +147,8 @@ TEST_F(SliderTest, AClickPutsThePositionWhereTheTrackWasClicked) {
       {"the left end: below Min, held at Min", 0, 100, 50, 225, 0, 0, 1},
       {"the right end: past Max, held at Max", 0, 100, 50, 225, 224, 100, 1},
       {"a quarter of the mixer's range", 0, 1000000, 0, 225, 62, 251232, 1},
-      {"the left end at Min: no change", 0, 100, 0, 225, 0, 0, 0},
-      {"the right end at Max: no change", 0, 100, 100, 225, 224, 100, 0},
+      {"the left end at Min: clamped back, still a change", 0, 100, 0, 225, 0, 0, 1},
+      {"the right end at Max: clamped back, still a change", 0, 100, 100, 225, 224, 100, 1},
       {"where the value already is: no change", 0, 100, 50, 225, 112, 50, 0},
       {"64-bit range, the left end", Lowest, Highest, 0, 225, 0, Lowest, 1},
       {"64-bit range, the right end", Lowest, Highest, 0, 225, 224, Highest, 1},
@@ -198,8 +199,8 @@ TEST_F(SliderTest, EachKeyMovesThePositionBySmallChange) {
       {"a step of 5", H, 100, 50, 5, press(VK_RIGHT), 55, 1},
       {"the mixer's step of 2 %", H, 1000000, 500000, 20000, press(VK_RIGHT), 520000, 1},
       {"a step past Max stops at Max", H, 100, 98, 5, type("+"), 100, 1},
-      {"right arrow at Max: no change", H, 100, 100, 1, press(VK_RIGHT), 100, 0},
-      {"\"-\" at Min: no change", H, 100, 0, 1, type("-"), 0, 0},
+      {"right arrow at Max: clamped back, still a change", H, 100, 100, 1, press(VK_RIGHT), 100, 1},
+      {"\"-\" at Min: clamped back, still a change", H, 100, 0, 1, type("-"), 0, 1},
       {"a step past the 64-bit end stops there", H, Highest, Highest - 5, 10, type("+"), Highest, 1},
       {"SmallChange 0 is ignored", H, 100, 50, 0, press(VK_RIGHT), 51, 1},
       {"SmallChange below 0 is ignored", H, 100, 50, -3, press(VK_LEFT), 49, 1},
@@ -247,8 +248,8 @@ TEST_F(SliderTest, TheWheelMovesThePositionANotchAtATime) {
       {"two half notches add up to one", H, 50, {60, 60}, 51, 1},
       {"half a notch alone: no change", H, 50, {60}, 50, 0},
       {"turning back drops the half notch", H, 50, {60, -60, 60}, 50, 0},
-      {"up at Max: no change", H, 100, {120}, 100, 0},
-      {"down at Min: no change", H, 0, {-120}, 0, 0},
+      {"up at Max: clamped back, still a change", H, 100, {120}, 100, 1},
+      {"down at Min: clamped back, still a change", H, 0, {-120}, 0, 1},
       {"vertical: up moves the thumb up", V, 50, {120}, 49, 1},
   };
   for (const Row& row : rows) {
@@ -265,7 +266,10 @@ TEST_F(SliderTest, TheWheelMovesThePositionANotchAtATime) {
   }
 }
 
-TEST_F(SliderTest, TheProgramsPositionIsHeldInTheRangeAndRaisesOnChangeOnlyForAChange) {
+// The position's one writer compares the value asked for with the one
+// held before it clamps: a request beyond an end is heard even when it
+// clamps back to where the slider stands.
+TEST_F(SliderTest, TheProgramsPositionIsHeldInTheRangeAndRaisesOnChangeForEveryRequest) {
   struct Row {
     const char* Name;
     std::function<void(FXSlider&)> Change;
@@ -274,13 +278,29 @@ TEST_F(SliderTest, TheProgramsPositionIsHeldInTheRangeAndRaisesOnChangeOnlyForAC
   };
   const Row rows[] = {
       {"a new position", [](FXSlider& S) { S.SetPosition(70); }, 0, 100, 70, 1},
-      {"the same position: no change", [](FXSlider& S) { S.SetPosition(50); }, 0, 100, 50, 0},
+      {"equal value: no event", [](FXSlider& S) { S.SetPosition(50); }, 0, 100, 50, 0},
       {"past Max: held at Max", [](FXSlider& S) { S.SetPosition(150); }, 0, 100, 100, 1},
       {"below Min: held at Min", [](FXSlider& S) { S.SetPosition(-5); }, 0, 100, 0, 1},
-      {"past Max while at Max: no change",
+      {"clamped back to the old value raises OnChange",
        [](FXSlider& S) {
          S.SetPositionSilently(100);
          S.SetPosition(150);
+       },
+       0, 100, 100, 1},
+      {"clamped back at Min raises OnChange too",
+       [](FXSlider& S) {
+         S.SetPositionSilently(0);
+         S.SetPosition(-1);
+       },
+       0, 100, 0, 1},
+      {"while loading: no clamp, no event; brought inside once loaded",
+       [](FXSlider& S) {
+         S.IncludeState(TComponentStateFlag::csLoading);
+         S.IncludeState(TComponentStateFlag::csReading);
+         S.SetPosition(150);
+         EXPECT_EQ(S.Position(), 150) << "kept as read: the range may come later";
+         S.ExcludeState(TComponentStateFlag::csReading);
+         S.Loaded();
        },
        0, 100, 100, 0},
       {"silently: moved without OnChange", [](FXSlider& S) { S.SetPositionSilently(70); }, 0, 100, 70, 0},
@@ -307,6 +327,43 @@ TEST_F(SliderTest, TheProgramsPositionIsHeldInTheRangeAndRaisesOnChangeOnlyForAC
     EXPECT_EQ(s.Max(), row.Max);
     EXPECT_EQ(rig->Changes.size(), row.Changes);
     EXPECT_EQ(s.PositionDraw(), ThumbPlace(s)) << "the thumb follows the position";
+  }
+}
+
+// At either end of its travel the thumb is drawn whole: its ring as round
+// at the far side as at the near one, and no end of the track showing
+// beside it (the filled part at Min, the track at Max).
+TEST_F(SliderTest, AtEitherEndTheThumbIsWholeAndNothingShowsBesideIt) {
+  struct Row {
+    const char* Name;
+    int64_t Position;
+  };
+  const Row rows[] = {{"at Max", 100}, {"at Min", 0}, {"half way", 50}};
+  auto shade = [](TColor C) { return (GetRValue(C) + GetGValue(C) + GetBValue(C)) / 3; };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    // Not a tab stop: the focus line would be drawn over the thumb's end.
+    auto rig = Fresh([&](FXSlider& S) {
+      S.SetTabStop(false);
+      S.SetPosition(row.Position);
+    });
+    FXSlider& s = *rig->Slider;
+    const TRect thumb = s.IconRect();
+    const TRect track = s.SliderRect();
+    auto at = [&](int X, int Y) { return shade(PixelAt(rig->Form, X, Y)); };
+    // The ring mirrors itself top to bottom, and left to right away from the track.
+    for (int x = thumb.Left; x < thumb.Right; ++x)
+      EXPECT_NEAR(at(x, thumb.Top), at(x, thumb.Bottom - 1), 2) << "column " << x;
+    for (int y = thumb.Top; y < thumb.Bottom; ++y) {
+      if (y >= track.Top - 1 && y <= track.Bottom) continue;
+      EXPECT_NEAR(at(thumb.Left, y), at(thumb.Right - 1, y), 2) << "row " << y;
+    }
+    // At an end, the thumb's outer column over the track is the thumb's
+    // edge against the background, not the track's end.
+    if (row.Position == 50) continue;
+    const int outer = row.Position == 100 ? thumb.Right - 1 : thumb.Left;
+    const int fill = shade(s.IconColors().BackGroundInterior());
+    for (int y = track.Top; y < track.Bottom; ++y) EXPECT_GE(at(outer, y), fill - 3) << "row " << y;
   }
 }
 
@@ -345,12 +402,19 @@ TEST_F(SliderTest, TheDotGrowsUnderTheMouseAndShrinksWhilePressedRepaintingOnlyT
   const int edge = s.IconRect().Left + 4;
   EXPECT_TRUE(Near(PixelAt(rig->Form, edge, centre.Y), s.IconColors().BackGroundInterior(), 12)) << "at rest";
 
-  // Runs the dot's clock a millisecond at a time until it rests, checking each repaint.
+  // Runs the dot's clock a tick at a time until it rests, checking each
+  // repaint. The slider asks for 1 ms; the loop keeps no timer shorter than
+  // its minimum, so each step is one minimum interval, and the change can
+  // be seen.
   const auto settle = [&](int Expected, int Steps) {
+    // The paint the change of state asked for goes first.
+    Application().ProcessMessages();
     int steps = 0;
     while (s.CenterFill() != s.DestinedFill() && steps < 50) {
       const int presents = w.PresentCount();
       Advance(1);
+      EXPECT_EQ(w.PresentCount(), presents) << "no step sooner than the minimum interval";
+      Advance(TTimer::MinimumInterval - 1);
       ++steps;
       ASSERT_GT(w.PresentCount(), presents) << "every step repaints";
       for (const TRect& r : rig->Form->LastComposed()) {
@@ -416,13 +480,13 @@ TEST_F(SliderTest, DraggingMovesTheThumbWithTheMouseAndShowsTheValueAboveIt) {
     EXPECT_EQ(s.PositionDraw(), 203) << "the thumb stops at the end";
     w.MoveMouse(-50, 25);
     EXPECT_EQ(s.Position(), 0);
-    EXPECT_EQ(rig->Changes, (std::vector<int64_t>{68, 100, 0})) << "past the end once, not on every move";
+    EXPECT_EQ(rig->Changes, (std::vector<int64_t>{68, 100, 100, 0})) << "every move past the end is heard";
 
     w.MoveMouse(50, 25);
     w.Release(TMouseButton::mbLeft, 50, 25);
     EXPECT_EQ(s.Position(), 19);
     EXPECT_EQ(s.PositionDraw(), ThumbPlace(s)) << "released: the thumb snaps to the value's place";
-    EXPECT_EQ(rig->Journal.Take(), "change change change change up");
+    EXPECT_EQ(rig->Journal.Take(), "change change change change change up");
     EXPECT_TRUE(HintShown(s)) << "the final value stays";
     EXPECT_EQ(s.HintPopup()->Text(), "19");
     Advance(5000);
@@ -672,7 +736,7 @@ TEST_F(SliderTest, EveryHandlerMayFreeTheSlider) {
        [](TRig& R, TFree Free) {
          R.Window->MoveMouse(112, 20);
          R.Slider->OnPaintBuffer = [&Free](TObject*) { Free(); };
-         Advance(1);
+         Advance(TTimer::MinimumInterval);
        }},
   };
   for (const Row& row : rows) {
@@ -846,15 +910,32 @@ TEST_F(SliderTest, AStoredPositionAndRangeComeTogetherOnceLoaded) {
   }
 }
 
+// The thumb and the track scale by Round of the product, halves to even;
+// the bounds by the platform's MulDiv (halves away from zero). At 168 dpi
+// (7/4) the two differ: 22 x 1.75 = 38.5 and 6 x 1.75 = 10.5 go down.
 TEST_F(SliderTest, ANewResolutionScalesTheTrackAndTheThumb) {
-  auto rig = Fresh([](FXSlider& S) { S.SetPosition(100); });
-  FXSlider& s = *rig->Slider;
-  rig->Window->ChangeDpi(144);
-  EXPECT_EQ(s.IconSize(), 33);
-  EXPECT_EQ(s.SliderHeight(), 9);
-  EXPECT_EQ(s.Width(), 338);
-  EXPECT_EQ(s.PositionDraw(), 338 - 33) << "the thumb still ends at the track's end";
-  EXPECT_EQ(s.IconRect().Width(), 33);
+  struct Row {
+    const char* Name;
+    int Dpi;
+    int IconSize, SliderHeight, Width;
+  };
+  const Row rows[] = {
+      {"150 %", 144, 33, 9, 338},
+      {"125 %: 27.5 and 7.5 round to even", 120, 28, 8, 281},
+      {"175 %: 38.5 and 10.5 round to even, the width away from zero", 168, 38, 10, 394},
+      {"the same resolution: nothing", 96, 22, 6, 225},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    auto rig = Fresh([](FXSlider& S) { S.SetPosition(100); });
+    FXSlider& s = *rig->Slider;
+    rig->Window->ChangeDpi(row.Dpi);
+    EXPECT_EQ(s.IconSize(), row.IconSize);
+    EXPECT_EQ(s.SliderHeight(), row.SliderHeight);
+    EXPECT_EQ(s.Width(), row.Width);
+    EXPECT_EQ(s.PositionDraw(), row.Width - row.IconSize) << "the thumb still ends at the track's end";
+    EXPECT_EQ(s.IconRect().Width(), row.IconSize);
+  }
 }
 
 }  // namespace
