@@ -107,6 +107,15 @@ void FXPopupComponent::UpdateTheme(bool UpdateChildren) {
   }
   if (FGlassBlur && !HasState(TComponentStateFlag::csReading)) {
     FGlassBlur->SetColor(FDrawColors->BackGround());
+    // Decision of this program: the backdrop takes the new theme too (its
+    // tint is the theme's), or a menu opened in one theme would be tinted
+    // in it for good. An open one at once; a hidden one when it opens next,
+    // where its picture is taken anyway, rather than a picture of the screen
+    // for every hidden menu at every change.
+    if (MenuOpen())
+      RethemeBackdrop();
+    else
+      FBackdropStale = true;
     Repaint();
   }
   if (!MenuOpen() || !UpdateChildren) return;
@@ -141,9 +150,17 @@ void FXPopupComponent::CreateWindow() {
   UpdateTheme(false);
 }
 
+void FXPopupComponent::RethemeBackdrop() {
+  FBackdropStale = false;
+  if (auto* themed = Supports<FXControl>(FGlassBlur)) themed->UpdateTheme(false);
+}
+
 void FXPopupComponent::ShowAt(TPoint Point) {
   FDropPoint = Point;
-  if (!FForm) CreateWindow();
+  if (!FForm)
+    CreateWindow();
+  else if (FBackdropStale)
+    RethemeBackdrop();
   FMouseSeen = false;
   TGuard guard(this);
   WindowShown();

@@ -96,6 +96,8 @@ class FXPopupComponent : public FXPopupContainer, public FXControl {
 
  private:
   void CreateWindow();
+  // The backdrop's own colours follow the theme (its UpdateTheme).
+  void RethemeBackdrop();
   void WindowShown();
   void FitToScreen();
   void StartOpenAnimation();
@@ -122,6 +124,9 @@ class FXPopupComponent : public FXPopupContainer, public FXControl {
   TPoint FDropPoint;
   std::unique_ptr<FXPopupWindow> FForm;
   FXBufferGraphicControl* FGlassBlur = nullptr;
+  // The theme changed while the window was hidden: the backdrop follows
+  // when it opens next.
+  bool FBackdropStale = false;
   std::unique_ptr<FXColorSets> FCustomColors;
   std::unique_ptr<FXColorSet> FDrawColors;
   int FHoverOver = 0;

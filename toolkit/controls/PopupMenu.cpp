@@ -7,6 +7,7 @@
 #include "toolkit/controls/PopupItems.h"
 #include "toolkit/controls/PopupWindow.h"
 #include "toolkit/theme/ColorSets.h"
+#include "toolkit/theme/ThemeManager.h"
 
 const TClassInfo& FXPopupMenu::StaticClass() {
   static const TClassInfo info =
@@ -33,9 +34,17 @@ FXPopupMenu::FXPopupMenu(TComponent* AOwner) : FXPopupComponent(AOwner) {
   FAnimType = FXAnimateSelection::Linear;
   FParentMenu = this;
   UpdateTheme(false);
+  // Decision of this program: a menu follows the theme whoever owns it. A
+  // window passes the theme's changes on only to what it owns itself, and
+  // a menu owned by a panel, a row or the program would otherwise keep the
+  // colours of the theme it was first opened in.
+  FollowTheme(this);
 }
 
-FXPopupMenu::~FXPopupMenu() { EndPopupSession(this); }
+FXPopupMenu::~FXPopupMenu() {
+  StopFollowingTheme(this);
+  EndPopupSession(this);
+}
 
 void FXPopupMenu::Popup(int X, int Y) { PopupAtPoint({X, Y}); }
 

@@ -1,5 +1,6 @@
 #include "toolkit/theme/ThemeManager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Application.h"
@@ -40,6 +41,17 @@ std::optional<uint32_t> ReadUserDWord(const char* Key, const char* Name) {
 
 std::unique_ptr<FXThemeManager> Manager;
 std::unique_ptr<TDesktopSettingsBridge> Bridge;
+
+// FollowTheme's objects, in the order they began to follow.
+std::vector<FXControl*>& Followers() {
+  static std::vector<FXControl*> followers;
+  return followers;
+}
+
+bool Following(FXControl* Object) {
+  const std::vector<FXControl*>& all = Followers();
+  return std::find(all.begin(), all.end(), Object) != all.end();
+}
 
 }  // namespace
 
@@ -162,7 +174,18 @@ void FXThemeManager::NotifyUpdate() {
   for (int i = 0; i < Screen().FormCount(); ++i) forms.emplace_back(Screen().Forms(i));
   for (const auto& ref : forms)
     if (auto* control = Supports<FXControl>(ref.Get())) control->UpdateTheme(true);
+  // The same for the followers: those there now are asked, each only while
+  // it still follows (a re-theming may free another one).
+  const std::vector<FXControl*> followers = Followers();
+  for (FXControl* follower : followers)
+    if (Following(follower)) follower->UpdateTheme(true);
 }
+
+void FollowTheme(FXControl* Object) {
+  if (Object && !Following(Object)) Followers().push_back(Object);
+}
+
+void StopFollowingTheme(FXControl* Object) { std::erase(Followers(), Object); }
 
 void FXThemeManager::MeasuredUpdateSettings() {
   const int64_t elapsed = Now() - FLastUpdate;

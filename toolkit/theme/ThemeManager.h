@@ -21,6 +21,7 @@
 #include "toolkit/theme/SingleColorStateSet.h"
 #include "toolkit/theme/SingleColorStateSets.h"
 
+class FXControl;
 class TTimer;
 
 // Which colour of a per-theme set ThemeColor picks.
@@ -93,7 +94,8 @@ class FXThemeManager : public TObject {
   void UpdateColors();
   // The one path by which a change is published: fonts, colours, then every window.
   void UpdateSettings();
-  // Asks every open form that is a themed control to re-theme itself.
+  // Asks every open form that is a themed control to re-theme itself, then
+  // everything that follows the theme on its own (FollowTheme).
   void NotifyUpdate();
   // UpdateSettings, at most once a second (for the desktop's accent
   // broadcasts). A broadcast that comes sooner is not lost: when the user's
@@ -127,6 +129,15 @@ class FXThemeManager : public TObject {
   std::unique_ptr<FXSingleColorStateSet> FSystemAccentInteractStates;
   std::unique_ptr<FXCompleteColorSets> FSystemToolTip;
 };
+
+// Themed objects that no window passes the theme's changes on to, because
+// no themed control owns them (a popup menu owned by a panel, a row, the
+// program itself): every published change re-themes them (UpdateTheme(true))
+// after the windows, whichever manager is in use. An object follows from
+// FollowTheme until StopFollowingTheme, which it calls before it goes.
+// Main thread only.
+void FollowTheme(FXControl* Object);
+void StopFollowingTheme(FXControl* Object);
 
 // The toolkit's theme manager. The first call creates it, reading the
 // user's settings; windows ask for it as they are created, so it exists

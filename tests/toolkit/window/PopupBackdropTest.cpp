@@ -9,6 +9,7 @@
 #include "platform/core/Thread.h"
 #include "platform/os/ScreenCapture.h"
 #include "platform/os/memory/MemoryScreenCapture.h"
+#include "platform/ui/Panel.h"
 #include "tests/toolkit/ThemedUITest.h"
 #include "toolkit/controls/ControlClasses.h"
 #include "toolkit/controls/PopupItem.h"
@@ -17,6 +18,7 @@
 #include "toolkit/controls/PopupWindow.h"
 #include "toolkit/window/BlurImages.h"
 #include "toolkit/window/BlurMaterial.h"
+#include "toolkit/theme/ThemeManager.h"
 #include "toolkit/window/Form.h"
 
 namespace {
@@ -90,6 +92,62 @@ TEST_F(PopupBackdropTest, AMenuInAProgramWithThemedWindowsIsFrosted) {
         << row.Name << ": the screen is taken when the window is made";
     BlurImages().WaitForBuilds();
     Application().ProcessMessages();
+  }
+}
+
+// Every menu follows the theme, whoever owns it: one owned by a control
+// (not by the window, which passes the theme's changes on only to what it
+// owns), and one owned by nothing. Its frosted backdrop takes the new tint
+// too: at once when the menu is open, when it opens next when it is not.
+TEST_F(PopupBackdropTest, AMenuFollowsTheThemeWhoeverOwnsIt) {
+  struct Row {
+    const char* Name;
+    bool OwnedByAControl;
+    bool OpenWhileItChanges;
+  };
+  const Row rows[] = {
+      {"owned by a control, closed while the theme changes", true, false},
+      {"owned by a control, open while the theme changes", true, true},
+      {"owned by nothing, closed while the theme changes", false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TearDown();
+    SetUp();
+    ThemeManager().SetDarkThemeMode(FXDarkSetting::ForceLight);
+    auto* window = NewForm<FXForm>(ApplicationComponent());
+    auto* panel = new TPanel(window);
+    panel->SetParent(window);
+    auto* menu = new FXPopupMenu(row.OwnedByAControl ? static_cast<TComponent*>(panel) : nullptr);
+    std::unique_ptr<FXPopupMenu> unowned(row.OwnedByAControl ? nullptr : menu);
+    menu->SetAnimationType(FXAnimateSelection::Instant);
+    for (const char* text : {"One", "Two"}) {
+      auto* item = new FXPopupItem(menu);
+      item->SetText(text);
+      menu->Items()->Add(item);
+    }
+    // A point of the second item's row away from its text, where the
+    // backdrop shows.
+    auto shade = [&] {
+      const TColor c = WindowOf(*menu->Window()).Pixel(200, 57);
+      return (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3;
+    };
+    menu->PopupAtPoint({100, 100});
+    BlurImages().WaitForBuilds();
+    Application().ProcessMessages();
+    EXPECT_GT(shade(), 170) << "light";
+    if (!row.OpenWhileItChanges) menu->CloseMenu(false);
+    ThemeManager().SetDarkThemeMode(FXDarkSetting::ForceDark);
+    if (!row.OpenWhileItChanges) menu->PopupAtPoint({100, 100});
+    BlurImages().WaitForBuilds();
+    Application().ProcessMessages();
+    auto* material = dynamic_cast<FXBlurMaterial*>(menu->Window()->Backdrop());
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->DrawColors().BackGround(), static_cast<TColor>(0)) << "the dark tint";
+    EXPECT_LT(shade(), 100) << "dark";
+    menu->CloseMenu(false);
+    TThread::WaitForAll();
+    ThemeManager().SetDarkThemeMode(FXDarkSetting::Auto);
   }
 }
 
