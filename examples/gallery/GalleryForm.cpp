@@ -63,10 +63,9 @@ TGalleryForm::TGalleryForm(TComponent* AOwner) : TForm(AOwner) {
   mute->SetParent(section);
   mute->SetBounds(330, 30, 40, 30);
   mute->Image()->SetSelectSegoe("\xEE\x86\x98");  // mute, U+E198
-  auto* cut = AddText(this, section, 30, 76, "A name far too long for its box, cut with an ellipsis");
+  auto* cut = AddText(this, section, 30, 76, "A name far too long for its box is cut at its edge");
   cut->SetAutoSize(false);
   cut->SetBounds(30, 76, 200, 26);
-  cut->SetElipsis(true);
 
   // A section on the content background, as the list of applications has.
   FContent = new FXPanel(this);

@@ -1,7 +1,7 @@
 #pragma once
 // A window with every static control of the toolkit, in the theme's
 // colours: panels (with an accent bar, with the content background), text
-// boxes (automatic size, wrapping, ellipsis), icon views (glyphs and a
+// boxes (automatic size, wrapping, a fixed width), icon views (glyphs and a
 // picture) and an image control (draw modes, flipping, opacity). It
 // re-themes everything it owns when the theme changes, as the toolkit's
 // window will.

@@ -72,12 +72,17 @@ void FXTextBox::SetAutoSize(bool Value) {
 void FXTextBox::SetWordWrap(bool Value) {
   if (Value == FWordWrap) return;
   FWordWrap = Value;
+  // The new size runs the owner's resize handler, which may free the box.
+  TGuard guard(this);
   if (FAutoSize) UpdateAutoSize();
+  if (guard.Gone()) return;
   UpdateRects();
   Invalidate();
 }
 
 void FXTextBox::SetElipsis(bool Value) {
+  // Kept for stored forms and their owners; the text is drawn the same
+  // either way.
   if (Value == FElipsis) return;
   FElipsis = Value;
   Invalidate();
@@ -85,7 +90,9 @@ void FXTextBox::SetElipsis(bool Value) {
 
 void FXTextBox::TextChanged() {
   UpdateRects();
+  TGuard guard(this);
   if (FAutoSize && !Reading()) UpdateAutoSize();
+  if (guard.Gone()) return;
   Invalidate();
 }
 
@@ -154,49 +161,16 @@ void FXTextBox::UpdateAutoSize() {
   SetHeight(height + PaddingFill()->PadHeight());
 }
 
-std::string FXTextBox::DrawnText() {
-  const std::string& text = Text();
-  if (!FElipsis || FWordWrap) return text;
-  // Decision of this program: Elipsis cuts a line that does not fit and
-  // ends it in "…", as the name promises, instead of being a switch that
-  // draws the same either way.
-  TCanvas& canvas = Buffer();
-  canvas.SetFont(Font());
-  const int room = FTextRect.Width() - 2 * FInnerMargin;
-  if (canvas.TextWidth(text) <= room) return text;
-  static const std::string ellipsis = "\xE2\x80\xA6";
-  // The longest prefix, cut at a character boundary, that fits with the ellipsis.
-  size_t low = 0, high = text.size();
-  auto boundary = [&](size_t n) {
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return n;
-  };
-  while (low < high) {
-    const size_t mid = boundary((low + high + 1) / 2);
-    if (mid <= low) break;
-    if (canvas.TextWidth(text.substr(0, mid) + ellipsis) <= room)
-      low = mid;
-    else
-      high = mid - 1;
-  }
-  low = boundary(low);
-  // Trailing spaces before the ellipsis only widen the gap.
-  while (low > 0 && text[low - 1] == ' ') --low;
-  return text.substr(0, low) + ellipsis;
-}
-
 void FXTextBox::PaintBuffer() {
   SetColor(FDrawColors->BackGround());
   PaintBackground();
-  // Measured first: measuring sets the canvas's font, colour included.
-  const std::string text = DrawnText();
   TCanvas& canvas = Buffer();
   canvas.SetFont(Font());
   canvas.Font().SetColor(FDrawColors->ForeGround());
   canvas.Brush().SetStyle(TBrushStyle::bsClear);
   TRect rect = FTextRect;
   rect.Offset(FDrawOffset.X, FDrawOffset.Y);
-  DrawTextRect(canvas, rect, text, TextFlags(), FInnerMargin);
+  DrawTextRect(canvas, rect, Text(), TextFlags(), FInnerMargin);
   FXWindowsControl::PaintBuffer();
 }
 
@@ -212,7 +186,9 @@ void FXTextBox::Loaded() {
 }
 
 void FXTextBox::FontUpdate() {
+  TGuard guard(this);
   if (FAutoSize && !Reading()) UpdateAutoSize();
+  if (guard.Gone()) return;
   UpdateRects();
   Invalidate();
 }

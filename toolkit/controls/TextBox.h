@@ -2,7 +2,7 @@
 // FXTextBox: the toolkit's static text. A buffered windowed control that
 // paints one text in the theme's text colour on the background of whatever
 // it sits on and, by default, sizes itself to its text. It takes no input
-// of its own. With Elipsis, a single line too long for the box ends in "…".
+// of its own.
 
 #include <memory>
 #include <string>
@@ -30,6 +30,7 @@ class FXTextBox : public FXWindowsControl, public FXControl {
   void SetAutoSize(bool Value);
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
+  // Stored and published; the text is drawn the same either way.
   bool Elipsis() const { return FElipsis; }
   void SetElipsis(bool Value);
   // Pixels taken off every side of the text's rectangle.
@@ -40,8 +41,6 @@ class FXTextBox : public FXWindowsControl, public FXControl {
   void UpdateAutoSize();
   // The rectangle the text is laid out in: the client area.
   const TRect& TextRect() const { return FTextRect; }
-  // The text as drawn: shortened with "…" when Elipsis cuts it.
-  std::string DrawnText();
 
   // FXControl.
   bool IsContainer() override { return false; }

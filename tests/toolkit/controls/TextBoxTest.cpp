@@ -1,13 +1,16 @@
 // The toolkit's text box: it sizes itself to its text and its padding,
-// repaints only on a real change, cuts a line too long with an ellipsis
-// when asked, and takes its parent's background.
+// repaints only on a real change, survives a resize handler that frees it,
+// and takes its parent's background.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/core/FormReader.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/ui/SizeConstraints.h"
 #include "tests/toolkit/ThemedUITest.h"
 #include "toolkit/controls/Panel.h"
 #include "toolkit/controls/TextBox.h"
@@ -94,34 +97,52 @@ TEST_F(TextBoxTest, OnlyARealChangeRendersTheBox) {
   }
 }
 
-TEST_F(TextBoxTest, TheEllipsisCutsALineThatDoesNotFit) {
+// Elipsis is kept (stored forms and their owners set it) and draws the
+// same as without: a line too long for the box is cut at its edge.
+TEST_F(TextBoxTest, ElipsisDrawsTheSameAsWithout) {
   Box->SetAutoSize(false);
   Box->SetBounds(0, 0, 120, 30);
-  const std::string name = "A very long application name that goes on";
-  Box->SetText(name);
+  Box->SetText("A very long application name that goes on");
   Show(Form);
-  EXPECT_EQ(Box->DrawnText(), name) << "without Elipsis the text is drawn whole";
+  auto pixels = [&] {
+    std::vector<TColor> all;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 120; ++x) all.push_back(PixelAt(Form, x, y));
+    return all;
+  };
+  const std::vector<TColor> without = pixels();
   Box->SetElipsis(true);
-  const std::string cut = Box->DrawnText();
-  ASSERT_LT(cut.size(), name.size());
-  EXPECT_EQ(cut.substr(cut.size() - 3), "\xE2\x80\xA6");
-  EXPECT_EQ(name.rfind(cut.substr(0, cut.size() - 3), 0), 0u) << "a prefix of the text";
-  EXPECT_LE(Measure(cut).cx, 120);
-  EXPECT_GT(Measure(cut + "xx").cx, 120 - Measure("xx").cx - 20) << "and not much shorter than the room";
-  Box->SetText("Short");
-  EXPECT_EQ(Box->DrawnText(), "Short") << "a text that fits is left alone";
-  // No text pixels in the box's last few columns: the line ends before the edge.
-  Box->SetText(name);
-  const TColor ink = Box->DrawColors().ForeGround();
-  for (int y = 0; y < 30; ++y) EXPECT_FALSE(Near(PixelAt(Form, 118, y), ink, 40)) << y;
+  EXPECT_TRUE(Box->Elipsis());
+  EXPECT_EQ(pixels(), without);
+}
 
-  // The cut text is drawn in the theme's text colour (white when dark).
-  ThemeManager().SetDarkTheme(true);
-  Box->UpdateTheme(false);
-  int white = 0;
-  for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 120; ++x) white += Near(PixelAt(Form, x, y), 0xFFFFFF, 30);
-  EXPECT_GT(white, 20);
+// Sizing the box to its text runs the owner's resize handler, which may
+// free the box: what set the text, the wrapping or the font touches it no
+// more.
+TEST_F(TextBoxTest, AResizeHandlerMayFreeTheBox) {
+  struct Row {
+    const char* Name;
+    bool Narrow;  // held narrower than its text, so that wrapping makes it taller
+    std::function<void(FXTextBox&)> Change;
+  };
+  const Row rows[] = {
+      {"a new text", false, [](FXTextBox& B) { B.SetText("Applications playing sound"); }},
+      {"wrapping", true, [](FXTextBox& B) { B.SetWordWrap(true); }},
+      {"a new font", false, [](FXTextBox& B) { B.Font()->SetSize(20); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    auto* box = new FXTextBox(Form);
+    box->SetParent(Form);
+    box->SetText("Output and applications");
+    if (row.Narrow) box->Constraints()->SetMaxWidth(60);
+    Show(Form);
+    TObjectRef<FXTextBox> ref(box);
+    box->OnResize = [box](TObject*) { delete box; };
+    row.Change(*box);
+    EXPECT_FALSE(ref.Get()) << "the handler freed it";
+    Application().ProcessMessages();
+  }
 }
 
 TEST_F(TextBoxTest, ItsColoursComeFromTheParentTheThemeOrItsOwnSet) {
