@@ -148,12 +148,13 @@ std::string FXRegistry::OpenParent(std::string Location, TAccessKind Kind) {
   std::string parent, operand;
   SplitLocation(Location, parent, operand);
   OpenRegistry(Kind, parent);
-  // Decision of this program: an operation that changes keys does not fall
-  // back to the hive's root when the parent cannot be opened. It would act
-  // on the wrong key there: a mistyped parent would delete, move or
-  // replace the root's key of the same name (all of Software, say), and a
-  // missing one would create the key at the root. Reads keep the fallback.
-  if (Kind != TAccessKind::Read && !parent.empty() && !FRegistry->HasCurrentKey())
+  // Decision of this program: an operation on a key does not fall back to
+  // the hive's root when the key's parent cannot be opened. It would act on
+  // the wrong key there: a mistyped parent would delete, move or replace
+  // the root's key of the same name (all of Software, say), a missing one
+  // would create the key at the root, and asking whether a key exists would
+  // answer for the root's key of that name.
+  if (!parent.empty() && !FRegistry->HasCurrentKey())
     throw ERegistryException("The parent key " + parent + " cannot be opened");
   return operand;
 }
@@ -220,6 +221,8 @@ bool FXRegistry::DeleteKey(const std::string& KeyLocation) {
 std::string FXRegistry::CloneKey(const std::string& KeyLocation) {
   return Run(TRegistryError::reAccessDenied, std::string(), [&] {
     const std::string operand = OpenParent(KeyLocation, TAccessKind::Full);
+    // A key that is not there has no clone to make, and no name to give.
+    if (!FRegistry->KeyExists(operand)) throw ERegistryException("Key " + operand + " does not exist");
     int n = 2;
     std::string name;
     while (FRegistry->KeyExists(name = operand + "(" + std::to_string(n) + ")")) ++n;
@@ -231,8 +234,16 @@ std::string FXRegistry::CloneKey(const std::string& KeyLocation) {
 bool FXRegistry::RenameKey(const std::string& KeyLocation, const std::string& NewName) {
   return Run(TRegistryError::reKeyNoExist, false, [&] {
     const std::string operand = OpenParent(KeyLocation, TAccessKind::Full);
+    if (!FRegistry->KeyExists(operand)) throw ERegistryException("Key " + operand + " does not exist");
+    // A key renamed to its own name is where it was asked to be.
+    if (SameText(operand, NewName)) return true;
+    // The platform's move leaves both keys alone when the new name is taken;
+    // answering whether that name exists would call the untouched key a
+    // success.
+    if (FRegistry->KeyExists(NewName)) throw ERegistryException("Key " + NewName + " exists already");
     FRegistry->MoveKey(operand, NewName, true);
-    return FRegistry->KeyExists(NewName);
+    if (!FRegistry->KeyExists(NewName)) throw ERegistryException("Key " + operand + " was not renamed");
+    return true;
   });
 }
 

@@ -61,14 +61,16 @@ class FXRegistry {
   // The hive of the current (last) operation, as ResolveLocation set it.
   HKEY Hive() const { return FHive; }
 
-  // Keys. The last segment of the location is the key operated on.
+  // Keys. The last segment of the location is the key operated on; a
+  // parent that cannot be opened is a failure of the operation.
   bool CreateKey(const std::string& KeyLocation);
   bool KeyExists(const std::string& KeyLocation);
   bool DeleteKey(const std::string& KeyLocation);
   // Copies the key to the first free sibling name made of its name and
-  // "(2)", "(3)" and so on; gives that name.
+  // "(2)", "(3)" and so on; gives that name (a missing key fails).
   std::string CloneKey(const std::string& KeyLocation);
-  // Moves the key to its sibling NewName; whether NewName now exists.
+  // Moves the key to its sibling NewName: true once it is there. A missing
+  // key, or a NewName another key holds, fails and moves nothing.
   bool RenameKey(const std::string& KeyLocation, const std::string& NewName);
   // Copies the key's tree to NewLocation, a path inside HKEY_CURRENT_USER
   // (not parsed for a hive), then deletes the source when AlsoDelete and the

@@ -177,28 +177,35 @@ TEST(FXRegistryLocation, ManualHiveSwitchesTheAutomaticHiveOff) {
 }
 
 // The last segment is split off as a file name is: at the last backslash
-// or colon. A parent that cannot be opened leaves the operation at the
-// hive's root.
+// or colon. A parent that cannot be opened is a failure, not a question put
+// to the hive's root (which has a Software key of its own).
 TEST(FXRegistryLocation, LastSegmentIsSplitOffAsAFileNameIs) {
   struct Row {
     const char* Name;
     std::string Location;
     bool Exists;
+    TRegistryError LastError;
   };
   const Row rows[] = {
-      {"at the last backslash", App, true},
-      {"one segment", "HKEY_CURRENT_USER\\Software", true},
-      {"a colon is a separator too", "HKEY_CURRENT_USER\\Software\\Drive:Sub", true},
-      {"a key name with a colon is no last segment", "HKEY_CURRENT_USER\\Software\\Odd:Name", false},
-      {"missing parent: the hive's root is asked", "HKEY_CURRENT_USER\\Nowhere\\Software", true},
-      {"missing key", Nowhere, false},
+      {"at the last backslash", App, true, TRegistryError::reNone},
+      {"one segment", "HKEY_CURRENT_USER\\Software", true, TRegistryError::reNone},
+      {"a colon is a separator too", "HKEY_CURRENT_USER\\Software\\Drive:Sub", true, TRegistryError::reNone},
+      {"a key name with a colon is no last segment: its parent would be \"Odd:\"",
+       "HKEY_CURRENT_USER\\Software\\Odd:Name", false, TRegistryError::reReadError},
+      {"missing parent: a read error, not the root's key", "HKEY_CURRENT_USER\\Nowhere\\Software", false,
+       TRegistryError::reReadError},
+      {"missing key", Nowhere, false, TRegistryError::reNone},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     TWorld world;
     FXRegistry reg;
     EXPECT_EQ(reg.KeyExists(row.Location), row.Exists);
-    EXPECT_TRUE(world.Boxes.Boxes.empty());
+    EXPECT_EQ(reg.LastError(), row.LastError);
+    if (row.LastError == TRegistryError::reNone)
+      EXPECT_TRUE(world.Boxes.Boxes.empty());
+    else
+      EXPECT_EQ(world.Boxes.Texts(), std::vector<std::string>{ReadError});
   }
 
   TWorld world;
@@ -296,7 +303,16 @@ TEST(FXRegistryFailures, EachShowsItsMessageOnceAndGivesTheNeutralResult) {
        TRegistryError::reNone,
        [] { EXPECT_EQ(Stored(HKEY_CURRENT_USER, "Software\\K\\Child", "B"), TRegValue::DWord(7)); }},
       {"rename a missing key", nullptr, [](FXRegistry& R) { return Str(R.RenameKey(Nowhere, "Other")); }, "false",
-       std::nullopt, TRegistryError::reNone, [] { EXPECT_FALSE(HasKey(HKEY_CURRENT_USER, "Software\\Other")); }},
+       NoKey, TRegistryError::reKeyNoExist, [] { EXPECT_FALSE(HasKey(HKEY_CURRENT_USER, "Software\\Other")); }},
+      {"rename onto a name another key holds", nullptr, [](FXRegistry& R) { return Str(R.RenameKey(K, "App")); },
+       "false", NoKey, TRegistryError::reKeyNoExist,
+       [] {
+         EXPECT_EQ(Stored(HKEY_CURRENT_USER, "Software\\K", "A"), TRegValue::Text("a")) << "the key stays";
+         EXPECT_EQ(Stored(HKEY_CURRENT_USER, "Software\\App", "Where"), TRegValue::Text("user app"))
+             << "the other key is left alone";
+       }},
+      {"clone a missing key", nullptr, [](FXRegistry& R) { return R.CloneKey(Nowhere); }, "", AccessDenied,
+       TRegistryError::reAccessDenied, [] { EXPECT_FALSE(HasKey(HKEY_CURRENT_USER, "Software\\Nowhere(2)")); }},
       {"rename into its own subkey", nullptr, [](FXRegistry& R) { return Str(R.RenameKey(K, "K\\Inner")); }, "false",
        NoKey, TRegistryError::reKeyNoExist,
        [] {
