@@ -78,7 +78,7 @@ FXBlurMaterial::~FXBlurMaterial() {
 
 void FXBlurMaterial::UpdateColors() {
   const bool dark = ThemeManager().DarkTheme();
-  if (FCustomColors && FCustomColors->Enabled()) {
+  if (FCustomColors->Enabled()) {
     FDrawColors->LoadFrom(*FCustomColors, dark);
   } else {
     FDrawColors->SetAccent(ThemeManager().AccentColor());
@@ -120,9 +120,11 @@ void FXBlurMaterial::SetWhiteTintOpacity(int Value) {
   Invalidate();
 }
 
-void FXBlurMaterial::SetCustomColors(FXColorSets* Value) {
-  // The set is taken over as it is, not copied; the previous one goes.
-  if (Value != FCustomColors.get()) FCustomColors.reset(Value);
+void FXBlurMaterial::SetCustomColors(const FXColorSets* Value) {
+  // Decision of this program: the values are copied in, as every other
+  // control does with its colours. Taking over the object itself would free
+  // it twice when one material's set is given to another (both would own it).
+  if (Value != FCustomColors.get()) FCustomColors->Assign(Value);
   UpdateTheme(false);
 }
 

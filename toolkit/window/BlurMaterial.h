@@ -35,10 +35,10 @@ class FXBlurMaterial : public FXBufferGraphicControl, public FXControl {
   void SetDarkTintOpacity(int Value);
   int WhiteTintOpacity() const { return FWhiteTintOpacity; }
   void SetWhiteTintOpacity(int Value);
-  // The given set itself becomes the control's (no copy), then the theme
-  // is applied again.
+  // The colours of the given set are copied into the control's own, then
+  // the theme is applied again.
   FXColorSets* CustomColors() const { return FCustomColors.get(); }
-  void SetCustomColors(FXColorSets* Value);
+  void SetCustomColors(const FXColorSets* Value);
   const FXColorSet& DrawColors() const { return *FDrawColors; }
   // The timer that follows the window in Timer mode.
   TTimer& Tick() { return *FTick; }

@@ -215,4 +215,24 @@ TEST_F(BlurMaterialTest, WithoutAnImageOrWhileOneIsBuiltThePlainColourShows) {
   }
 }
 
+// A material's colours are its own: giving one material another's set
+// copies the values in, so each frees only its own set, and a later change
+// to one leaves the other as it was.
+TEST_F(BlurMaterialTest, CustomColorsCopiedFromAnotherMaterialStayItsOwn) {
+  FXBlurMaterial* first = Material(FXBlurVersion::None);
+  auto* second = new FXBlurMaterial(Form);
+  second->SetParent(Form);
+  first->CustomColors()->SetEnabled(true);
+  first->CustomColors()->SetLightBackGround(0x112233);
+  second->SetCustomColors(first->CustomColors());
+  EXPECT_NE(second->CustomColors(), first->CustomColors());
+  EXPECT_EQ(second->DrawColors().BackGround(), static_cast<TColor>(0x112233)) << "the theme applied again";
+  first->CustomColors()->SetLightBackGround(0x445566);
+  EXPECT_EQ(second->CustomColors()->LightBackGround(), static_cast<TColor>(0x112233));
+  second->SetCustomColors(second->CustomColors());  // onto itself: nothing to copy
+  EXPECT_TRUE(second->CustomColors()->Enabled());
+  delete second;
+  delete first;  // each frees its own set once
+}
+
 }  // namespace
