@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "platform/core/Guard.h"
 #include "platform/core/Timer.h"
 #include "platform/os/Com.h"
+#include "platform/os/Processes.h"
 #include "platform/os/Registry.h"
 #include "platform/os/Shell.h"
 #include "platform/os/Sound.h"
@@ -31,18 +33,16 @@
 namespace {
 // Where the program keeps its settings, under the user's hive.
 constexpr const char* SettingsKey = "Software\\Volume Mixer";
+// The width a row's controls are placed for: that of the output section's
+// row (FXPanel5) in the stored layout, whose controls stand where a row's do.
+constexpr int RowDesignWidth = 344;
 
-#ifndef MIXER_DOC_URL
-#define MIXER_DOC_URL "file:///usr/local/share/doc/volume-mixer/README.md"
-#endif
 
 template <class T>
 T* Named(TComponent* Owner, const std::string& Name) {
   return dynamic_cast<T*>(Owner->FindComponent(Name));
 }
 }  // namespace
-
-const char* const TForm1::DefaultWebSite = MIXER_DOC_URL;
 
 const TClassInfo& TForm1::StaticClass() {
   static const TClassInfo info = TClassBuilder<TForm1>("TForm1")
@@ -174,7 +174,15 @@ void TForm1::WMSysCommand(unsigned Command) {
     }
   } else if (Command == CommandWebSite) {
     const std::string address = WebSiteAddress();
-    if (!OpenURL(address)) ShowMessage("The address " + address + " could not be opened.");
+    // Decision of this program: with no address to open, the opener is not
+    // started on nothing (it would show an error of its own, or nothing);
+    // the user is told what is missing.
+    if (address.empty())
+      ShowMessage(
+          "There is no web address to open: no WebSite is set in the settings, and the program's "
+          "documentation (README.md) is not installed beside it.");
+    else if (!OpenURL(address))
+      ShowMessage("The address " + address + " could not be opened.");
   }
 }
 
@@ -188,7 +196,22 @@ std::string TForm1::WebSiteAddress() {
     for (const char* scheme : {"https://", "http://", "file://"})
       if (value.rfind(scheme, 0) == 0) return value;
   }
-  return DefaultWebSite;
+  return DocumentationAddress();
+}
+
+std::string TForm1::FProgramDirectory;
+
+std::string TForm1::DocumentationAddress() {
+  const std::string folder = FProgramDirectory.empty() ? CurrentProgramDirectory() : FProgramDirectory;
+  if (folder.empty()) return {};
+  // Where the installation put it from the program's own folder, wherever
+  // that was installed; else the source's, for a program run from its
+  // build folder. Never a path from the settings or the environment.
+  for (const char* relative : {MIXER_DOC_FROM_BINDIR, MIXER_DOC_FROM_BUILD}) {
+    const std::filesystem::path file = (std::filesystem::path(folder) / relative).lexically_normal();
+    if (FileExists(file.string())) return "file://" + file.string();
+  }
+  return {};
 }
 
 // ---- Rows ------------------------------------------------------------------------------
@@ -212,16 +235,17 @@ void TForm1::AddMixerRow() {
   const int n = MixerCount() + 1;
   const std::string suffix = std::to_string(n);
 
+  // Decision of this program: the row's controls are placed on the panel
+  // at the width they are laid out for, and the panel joins the list after
+  // them. The anchored slider and name then keep the same distance to the
+  // row's right edge in every row, whatever width the list gives the row
+  // now: placed on a row made while the list shows its bar (a row 12
+  // pixels narrower), the same bounds would end 12 pixels further right
+  // than in the rows above it, for good.
   auto* panel = new FXPanel(FXScrollBox1);
-  panel->SetParent(FXScrollBox1);
   panel->SetTag(n);
   panel->SetBackgroundColor(FXBackgroundColor::Content);
-  panel->SetHeight(83);
-  panel->SetAlign(TAlign::alTop);
-  // Below every row already there.
-  panel->SetTop(99999);
-  panel->SetAlignWithMargins(true);
-  panel->Margins()->SetMargins(10, 20, 10, 0);
+  panel->SetBounds(0, 0, RowDesignWidth, 83);
 
   // Each control takes its settings before its place on the panel: a
   // buffered control renders itself at every change once it is on a
@@ -268,6 +292,13 @@ void TForm1::AddMixerRow() {
   name->SetBounds(56, 6, 291, 30);
   name->SetParent(panel);
   name->UpdateTheme(false);
+
+  panel->SetAlign(TAlign::alTop);
+  // Below every row already there.
+  panel->SetTop(99999);
+  panel->SetAlignWithMargins(true);
+  panel->Margins()->SetMargins(10, 20, 10, 0);
+  panel->SetParent(FXScrollBox1);
 
   AttachRowMenu(panel, n, {mute, slider, icon, name});
 }

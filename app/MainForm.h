@@ -77,10 +77,16 @@ class TForm1 : public FXForm, public IMixerRows {
   FXPanel* RowPanel(int Index) const;
 
   // The address command 25 opens: the "WebSite" value (a web or file
-  // address) under HKEY_CURRENT_USER\Software\Volume Mixer, else
-  // DefaultWebSite, the program's own documentation as installed.
+  // address) under HKEY_CURRENT_USER\Software\Volume Mixer, else the
+  // program's own documentation; empty when neither is there.
   static std::string WebSiteAddress();
-  static const char* const DefaultWebSite;
+  // The file address of the program's README.md, looked for from the
+  // program's folder: as installed beside it, else in the source of the
+  // build folder it was built in; empty when neither exists.
+  static std::string DocumentationAddress();
+  // The folder the program's own files are looked for from; empty (as it
+  // starts) stands for the folder of the running program. For tests.
+  static void SetProgramDirectory(const std::string& Directory) { FProgramDirectory = Directory; }
   // The program command 24 starts.
   static constexpr const char* ClassicMixer = "pavucontrol";
 
@@ -88,6 +94,7 @@ class TForm1 : public FXForm, public IMixerRows {
   void WMSysCommand(unsigned Command) override;
 
  private:
+  static std::string FProgramDirectory;
   void AddSystemMenuItems();
   // Gives the controls of row Index (0: the master row) a context menu of
   // their own, owned by Owner: an addition of this program to the window.

@@ -47,6 +47,10 @@ uint64_t ProcessSnapshotsTaken();
 // The identifier of this process.
 uint32_t GetCurrentProcessId();
 
+// The folder of this process's own executable file; empty when the system
+// does not tell.
+std::string CurrentProgramDirectory();
+
 // Whether Path names an existing regular file (after following links). An
 // empty path does not.
 bool FileExists(const std::string& Path);

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/MainForm.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
 #include "platform/os/Registry.h"
 #include "platform/os/Shell.h"
@@ -18,6 +22,7 @@
 #include "platform/ui/Margins.h"
 #include "platform/ui/SizeConstraints.h"
 #include "platform/ui/SystemMenu.h"
+#include "tests/platform/os/TestFiles.h"
 #include "tests/toolkit/ThemedUITest.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/IconView.h"
@@ -28,6 +33,7 @@
 #include "toolkit/controls/PopupWindow.h"
 #include "platform/core/Thread.h"
 #include "toolkit/controls/ScrollBox.h"
+#include "toolkit/controls/ScrollBoxScrollBar.h"
 #include "toolkit/controls/Slider.h"
 #include "toolkit/controls/TextBox.h"
 
@@ -36,7 +42,7 @@ namespace {
 constexpr uint32_t NoSuchProcess = 0x3FFFFFF0;
 
 class MainFormTest : public ThemedUITest {
- protected:
+ public:  // the steps of the tables below act on the fixture
   void SetUp() override {
     ThemedUITest::SetUp();
     SetAudioBackend(Audio);
@@ -201,6 +207,170 @@ TEST_F(MainFormTest, TheMasterRowAndARowFollowTheirControls) {
   EXPECT_EQ(hint, "60");
 }
 
+// The wheel turned over a row's name scrolls the list, and goes on
+// scrolling it (or nothing, at the end) while the turn goes on, although
+// the rows slide under the mouse and bring a slider there: no level moves.
+// A turn begun over a slider moves that slider.
+TEST_F(MainFormTest, TheWheelOverARowsNameScrollsTheListAndChangesNoLevel) {
+  TManualClock clock{1000};
+  Application().SetClock(&clock);
+  struct TRestore {
+    ~TRestore() { Application().SetClock(nullptr); }
+  } restore;
+  const int music = AddApp("Music", 1.0f);
+  const int video = AddApp("Video", 1.0f);
+  const int game = AddApp("Game", 1.0f);
+  TForm1* form = Open();
+  THeadlessWindow& window = Show(form);
+  ASSERT_EQ(form->MixerCount(), 3);
+
+  // A turn begun over a slider moves that slider, a notch at a time.
+  FXSlider* first = Child<FXSlider>(form->RowPanel(1), "VolumeSlider_1");
+  const TPoint on = form->ScreenToClient(first->ClientToScreen({first->Width() / 2, first->Height() / 2}));
+  window.MoveMouse(on.X, on.Y);
+  window.Wheel(-120, on.X, on.Y);
+  EXPECT_EQ(first->Position(), 980000);
+  EXPECT_NEAR(Audio->Session(music).Volume, 0.98f, 1e-6);
+  EXPECT_EQ(form->FXScrollBox1->ScrollBarVert()->Position(), 0) << "and not the list";
+
+  // Six notches 80 ms apart over the first row's name, the list's smooth
+  // scroll running between them.
+  clock.Advance(1000);
+  auto* name = Child<FXTextBox>(form->RowPanel(1), "VolumeName_1");
+  const TPoint at = form->ScreenToClient(name->ClientToScreen({20, 10}));
+  window.MoveMouse(at.X, at.Y);
+  const float before[] = {Audio->Session(music).Volume, Audio->Session(video).Volume, Audio->Session(game).Volume};
+  for (int notch = 0; notch < 6; ++notch) {
+    window.Wheel(-120, at.X, at.Y);
+    for (int t = 0; t < 8; ++t) Application().AdvanceTime(10);
+  }
+  for (int t = 0; t < 50; ++t) Application().AdvanceTime(10);
+  EXPECT_GT(form->FXScrollBox1->ScrollBarVert()->Position(), 0) << "the list scrolled";
+  const float after[] = {Audio->Session(music).Volume, Audio->Session(video).Volume, Audio->Session(game).Volume};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(after[i], before[i]) << "row " << i + 1 << "'s level moved";
+}
+
+// Every row's slider and name end the same distance from the row's right
+// edge, as the output section's do, whenever the row was made: before the
+// list's bar showed or after, before the window was widened or after, and
+// once rows went and the bar hid.
+TEST_F(MainFormTest, EveryRowsControlsEndWhereTheOthersDo) {
+  struct Row {
+    const char* Name;
+    std::function<void(MainFormTest&, TForm1&)> Change;
+    int Rows;
+  };
+  const Row rows[] = {
+      {"rows made before and after the bar showed", [](MainFormTest& T, TForm1& F) {
+         T.AddApp("Video");
+         T.AddApp("Game");
+         T.AddApp("Radio");
+         F.Mixer().CompleteUpdate();
+       },
+       4},
+      {"then rows went and the bar hid", [](MainFormTest& T, TForm1& F) {
+         for (const char* name : {"Video", "Game", "Radio"}) T.AddApp(name);
+         F.Mixer().CompleteUpdate();
+         for (int i = 0; i < 3; ++i) T.Audio->RemoveSession(T.Audio->Sessions().back());
+         F.Mixer().CompleteUpdate();
+       },
+       1},
+      {"a row made after the window was widened", [](MainFormTest& T, TForm1& F) {
+         F.SetWidth(F.Width() + 100);
+         T.AddApp("Video");
+         F.Mixer().CompleteUpdate();
+       },
+       2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Audio = std::make_shared<TMemoryAudio>();
+    SetAudioBackend(Audio);
+    AddApp("Music");
+    TForm1* form = Open();
+    Show(form);
+    row.Change(*this, *form);
+    Application().ProcessMessages();
+    ASSERT_EQ(form->MixerCount(), row.Rows);
+    auto gap = [](TControl* C) { return C->Parent()->ClientWidth() - (C->Left() + C->Width()); };
+    const int slider = gap(form->FXSlider1);
+    for (int n = 1; n <= row.Rows; ++n) {
+      const std::string suffix = std::to_string(n);
+      EXPECT_EQ(gap(Child<FXSlider>(form->RowPanel(n), "VolumeSlider_" + suffix)), slider) << "row " << n;
+      EXPECT_EQ(gap(Child<FXSlider>(form->RowPanel(n), "VolumeSlider_" + suffix)), 13) << "row " << n;
+    }
+    Forms.clear();
+  }
+}
+
+// Mute follows the level at both ends of a slider: a row at 0 % that the
+// user unmuted with its button is muted again by anything that asks for
+// less (the clamped request still changes the slider), and a muted row at
+// 100 % is unmuted by anything that asks for more.
+TEST_F(MainFormTest, MuteFollowsTheLevelAtBothEndsOfASlider) {
+  struct Row {
+    const char* Name;
+    int Tag;       // 0: the master row
+    float Level;   // where it stands, muted
+    bool Unmute;   // unmuted with its button first
+    std::function<void(THeadlessWindow&, TForm1&, FXSlider&)> Act;
+    bool Muted;    // afterwards
+  };
+  const auto press = [](TKey Key) {
+    return [Key](THeadlessWindow& W, TForm1&, FXSlider& S) {
+      S.SetFocus();
+      W.PressKey(Key);
+    };
+  };
+  const auto type = [](const char* Text) {
+    return [Text](THeadlessWindow& W, TForm1&, FXSlider& S) {
+      S.SetFocus();
+      W.Type(Text);
+    };
+  };
+  const auto click = [](int X) {
+    return [X](THeadlessWindow& W, TForm1& F, FXSlider& S) {
+      const TPoint at = F.ScreenToClient(S.ClientToScreen({X, S.Height() / 2}));
+      W.Click(at.X, at.Y);
+    };
+  };
+  const Row rows[] = {
+      {"0 %, unmuted: Left mutes it again", 1, 0.0f, true, press(VK_LEFT), true},
+      {"0 %, unmuted: \"-\" mutes it again", 1, 0.0f, true, type("-"), true},
+      {"0 %, unmuted: a press at the far left mutes it again", 1, 0.0f, true, click(0), true},
+      {"100 %, muted: Right unmutes it", 1, 1.0f, false, press(VK_RIGHT), false},
+      {"100 %, muted: \"+\" unmutes it", 1, 1.0f, false, type("+"), false},
+      {"the output at 0 %, unmuted: Left mutes it again", 0, 0.0f, true, press(VK_LEFT), true},
+      {"the output at 100 %, muted: Right unmutes it", 0, 1.0f, false, press(VK_RIGHT), false},
+      {"0 %, unmuted: a key that asks for nothing changes nothing", 1, 0.0f, true, type("x"), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Audio = std::make_shared<TMemoryAudio>();
+    SetAudioBackend(Audio);
+    Audio->Volume = row.Tag == 0 ? row.Level : 0.5f;
+    Audio->Mute = row.Tag == 0;
+    const int music = AddApp("Music", row.Tag == 0 ? 0.5f : row.Level, row.Tag != 0);
+    TForm1* form = Open();
+    THeadlessWindow& window = Show(form);
+    FXPanel* panel = form->RowPanel(1);
+    FXSlider* slider = row.Tag == 0 ? form->FXSlider1 : Child<FXSlider>(panel, "VolumeSlider_1");
+    FXButton* mute = row.Tag == 0 ? form->FXButton1 : Child<FXButton>(panel, "VolumeMute_1");
+    auto muted = [&] { return row.Tag == 0 ? Audio->Mute : Audio->Session(music).Mute; };
+    ASSERT_TRUE(muted()) << "opening the window changes no mute state";
+    if (row.Unmute) {
+      mute->Click();
+      ASSERT_FALSE(muted());
+    }
+    row.Act(window, *form, *slider);
+    EXPECT_EQ(muted(), row.Muted);
+    EXPECT_EQ(mute->StateEnabled(), row.Muted) << "the button shows it";
+    const float level = row.Tag == 0 ? Audio->Volume : Audio->Session(music).Volume;
+    EXPECT_EQ(level, row.Level) << "the level stays at its end";
+    Forms.clear();
+  }
+}
+
 TEST_F(MainFormTest, TheWindowMenuGainsItsTwoCommandsAndASeparator) {
   TForm1* form = Open();
   TSystemMenu* menu = form->SystemMenu();
@@ -227,6 +397,39 @@ TEST_F(MainFormTest, TheStatusLineShowsAndClears) {
   EXPECT_FALSE(form->StatusText()->Visible());
 }
 
+// The program's README, found from the program's own folder: as the
+// install step lays it out (whatever the prefix), else in the source of the
+// build folder the program runs from; nothing when neither holds it.
+TEST_F(MainFormTest, TheDocumentationIsFoundFromTheProgramsOwnFolder) {
+  struct Row {
+    const char* Name;
+    bool Installed;      // a README where the install step puts it, beside a bin folder
+    bool FromBuild;      // the program runs from the build folder
+    std::string Expected;
+  };
+  ostest::TTempDir prefix;
+  const std::string installed =
+      (std::filesystem::path(prefix.Path()) / "bin" / MIXER_DOC_FROM_BINDIR).lexically_normal().string();
+  const std::string source = (std::filesystem::path(MIXER_SOURCE_DIR) / "README.md").lexically_normal().string();
+  const Row rows[] = {
+      {"installed: beside the program, as installed", true, false, "file://" + installed},
+      {"a build folder's program: the source's", false, true, "file://" + source},
+      {"neither: nothing", false, false, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::filesystem::remove_all(prefix.Path() / "share");
+    std::filesystem::create_directories(prefix.Path() / "bin");
+    if (row.Installed) {
+      std::filesystem::create_directories(std::filesystem::path(installed).parent_path());
+      std::ofstream(installed) << "# Volume Mixer\n";
+    }
+    TForm1::SetProgramDirectory(row.FromBuild ? std::string(MIXER_BUILD_DIR) : (prefix.Path() / "bin").string());
+    EXPECT_EQ(TForm1::DocumentationAddress(), row.Expected);
+  }
+  TForm1::SetProgramDirectory("");
+}
+
 TEST_F(MainFormTest, TheAddressComesFromTheSettingsWhenItIsAnAddress) {
   struct Row {
     const char* Name;
@@ -243,7 +446,7 @@ TEST_F(MainFormTest, TheAddressComesFromTheSettingsWhenItIsAnAddress) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     StoreWebSite(row.Stored);
-    EXPECT_EQ(TForm1::WebSiteAddress(), row.Taken ? row.Stored : TForm1::DefaultWebSite);
+    EXPECT_EQ(TForm1::WebSiteAddress(), row.Taken ? row.Stored : TForm1::DocumentationAddress());
   }
 }
 
@@ -260,7 +463,11 @@ TEST_F(MainFormTest, TheWindowMenusCommandsStartOnlyWhatTheySay) {
     std::string ExpectProgram;  // what is started
     std::string ExpectArgument; // its one argument; empty: none
   };
-  const std::string doc = TForm1::DefaultWebSite;
+  // The program is taken to run from the build folder, whose source holds
+  // the documentation.
+  TForm1::SetProgramDirectory(MIXER_BUILD_DIR);
+  const std::string doc = TForm1::DocumentationAddress();
+  ASSERT_FALSE(doc.empty());
   const Row rows[] = {
       {"the classic mixer, by name, without arguments", CommandClassicMixer, nullptr, "pavucontrol", ""},
       {"a web address, as it is", CommandWebSite, "https://example.org/a b;c&d", "xdg-open", "https://example.org/a b;c&d"},
@@ -294,6 +501,33 @@ TEST_F(MainFormTest, TheWindowMenusCommandsStartOnlyWhatTheySay) {
     for (const auto& line : started)
       for (const char* shell : {"sh", "bash", "/bin/sh", "/bin/bash", "dash"}) EXPECT_NE(line.front(), shell);
   }
+  TForm1::SetProgramDirectory("");
+}
+
+// Without an address in the settings and without the documentation beside
+// the program, the command says so and starts nothing.
+TEST_F(MainFormTest, WithNothingToOpenTheWebSiteCommandSaysSo) {
+  ostest::TTempDir nowhere;
+  TForm1::SetProgramDirectory(nowhere.Path().string());
+  StoreWebSite(nullptr);
+  std::vector<std::string> started;
+  SetSpawnObserver([&](const std::string& Program, const std::vector<std::string>&) {
+    started.push_back(Program);
+    return false;
+  });
+  std::vector<std::string> messages;
+  SetMessageBoxResponder([&](const TMessageBoxInfo& Info) {
+    messages.push_back(Info.Text);
+    return mrOk;
+  });
+  TForm1* form = Open();
+  form->PerformSysCommand(CommandWebSite);
+  SetSpawnObserver(nullptr);
+  SetMessageBoxResponder(nullptr);
+  TForm1::SetProgramDirectory("");
+  EXPECT_TRUE(started.empty()) << "the opener was started on " << started.front();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("README.md"), std::string::npos) << messages[0];
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <unordered_map>
 #include <atomic>
@@ -172,6 +173,12 @@ std::vector<TProcessEntry> SnapshotProcesses() {
 uint64_t ProcessSnapshotsTaken() { return Snapshots.load(std::memory_order_relaxed); }
 
 uint32_t GetCurrentProcessId() { return static_cast<uint32_t>(::getpid()); }
+
+std::string CurrentProgramDirectory() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : self.parent_path().string();
+}
 
 bool FileExists(const std::string& Path) {
   struct stat st {};
