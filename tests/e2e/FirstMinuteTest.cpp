@@ -36,26 +36,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FirstMinuteOnDisplay : public MixerOnDisplayTest, public ::testing::WithParamInterface<TAudioServerKind> {
+class FirstMinuteOnDisplay : public FollowingTheDesktop<MixerOnDisplayTest>,
+                             public ::testing::WithParamInterface<TAudioServerKind> {
  protected:
-  void SetUp() override {
-    if (std::string missing = TSessionBus::MissingTools(true); !missing.empty()) GTEST_SKIP() << missing;
-    // The settings service first: the settings bridge finds the bus when it starts.
-    Bus = std::make_unique<TSessionBus>();
-    ASSERT_TRUE(Bus->Start());
-    Bus->SetColorScheme("default");
-    ASSERT_TRUE(Bus->StartPortal());
-    MixerOnDisplayTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    InitializeTheme();
-    ThemeManager().SetDarkThemeMode(FXDarkSetting::Auto);
-  }
-  void TearDown() override {
-    FreeApplicationForms();
-    FinalizeTheme();
-    MixerOnDisplayTest::TearDown();
-    Bus.reset();
-  }
   TAudioServerKind ServerKind() const override { return GetParam(); }
   void StopClients() override { Streams.clear(); }
 
@@ -143,7 +126,6 @@ class FirstMinuteOnDisplay : public MixerOnDisplayTest, public ::testing::WithPa
     return Shade(shot.Pixel(at.X, at.Y));
   }
 
-  std::unique_ptr<TSessionBus> Bus;
   std::vector<TServerStream> Streams;
   unsigned long Window = 0;
 };

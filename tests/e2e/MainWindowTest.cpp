@@ -243,30 +243,7 @@ TEST_F(MainWindowOnDisplay, ADarkThemeTurnsTheWindowAndItsRowsDark) {
 // colour scheme changed with gsettings as the desktop's settings panel does,
 // and the mixer following it as the program starts it (the settings bridge
 // of InitializeTheme, the theme left to follow the desktop).
-class MainWindowFollowingTheDesktop : public MainWindowOnDisplay {
- protected:
-  void SetUp() override {
-    if (std::string missing = TSessionBus::MissingTools(true); !missing.empty()) GTEST_SKIP() << missing;
-    // The services come first: the settings bridge finds the bus when it starts.
-    Bus = std::make_unique<TSessionBus>();
-    ASSERT_TRUE(Bus->Start());
-    Bus->SetColorScheme("default");
-    ASSERT_TRUE(Bus->StartPortal());
-    MainWindowOnDisplay::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    InitializeTheme();
-    ThemeManager().SetDarkThemeMode(FXDarkSetting::Auto);
-  }
-  void TearDown() override {
-    // The window and the bridge go while the host is there.
-    FreeApplicationForms();
-    FinalizeTheme();
-    MainWindowOnDisplay::TearDown();
-    Bus.reset();
-  }
-
-  std::unique_ptr<TSessionBus> Bus;
-};
+class MainWindowFollowingTheDesktop : public FollowingTheDesktop<MainWindowOnDisplay> {};
 
 TEST_F(MainWindowFollowingTheDesktop, SwitchingTheDesktopToDarkTurnsTheWindowAndAllRowsDark) {
   Play({"Music", "Radio", "Podcast"});

@@ -14,6 +14,7 @@
 #include "platform/os/pulse/PulseAudioBackend.h"
 #include "platform/ui/ApplicationUI.h"
 #include "support/AudioServer.h"
+#include "support/SessionBus.h"
 #include "tests/e2e/ThemedDisplayTest.h"
 #include "toolkit/controls/TooltipClass.h"
 #include "toolkit/theme/ThemeManager.h"
@@ -50,4 +51,34 @@ class MixerOnDisplayTest : public ThemedDisplayTest {
 
   std::unique_ptr<TAudioServer> Server;
   bool AudioStarted = false;
+};
+
+// Base with the desktop's own settings service on a private bus, the colour
+// scheme at "default" (light), and the theme left to follow the desktop as
+// the program lets it (the settings bridge of InitializeTheme): switching
+// the scheme with Bus->SetColorScheme is the desktop's own switch.
+template <class Base>
+class FollowingTheDesktop : public Base {
+ protected:
+  void SetUp() override {
+    if (std::string missing = TSessionBus::MissingTools(true); !missing.empty()) GTEST_SKIP() << missing;
+    // The services come first: the settings bridge finds the bus when it starts.
+    Bus = std::make_unique<TSessionBus>();
+    ASSERT_TRUE(Bus->Start());
+    Bus->SetColorScheme("default");
+    ASSERT_TRUE(Bus->StartPortal());
+    Base::SetUp();
+    if (this->IsSkipped() || this->HasFatalFailure()) return;
+    InitializeTheme();
+    ThemeManager().SetDarkThemeMode(FXDarkSetting::Auto);
+  }
+  void TearDown() override {
+    // The windows and the bridge go while the host is there.
+    FreeApplicationForms();
+    FinalizeTheme();
+    Base::TearDown();
+    Bus.reset();
+  }
+
+  std::unique_ptr<TSessionBus> Bus;
 };

@@ -433,9 +433,11 @@ int FXPopupComponent::NextSelectable(int Index, int Direction) const {
   int i = Index < 0 ? (Direction > 0 ? 0 : count - 1) : Index + Direction;
   for (; i >= 0 && i < count; i += Direction) {
     const FXPopupItem* child = GetMenuItem(i);
-    // Decision of this program: besides separators, the keyboard passes
-    // over items that cannot be chosen (disabled) or are not shown.
-    if (!child->IsSeparator() && child->FEnabled && child->FVisible) return i;
+    // Separators are passed over, and so, a decision of this program, are
+    // items not shown: a highlight there would vanish from sight, and the
+    // next key would act on an item the user cannot see. Disabled items
+    // take the highlight (they cannot be chosen).
+    if (!child->IsSeparator() && child->FVisible) return i;
   }
   return Index;
 }
@@ -504,10 +506,13 @@ void FXPopupComponent::BackdropMouseMove(int X, int Y) {
   // sub-menus opened from it close.
   if (FParentMenu) FParentMenu->SetKeyboardNode(this);
   if (guard.Gone()) return;
-  // Decision of this program: the whole chain below closes, not only the
-  // sub-menu next to this window, so no window is left behind.
+  // An open sub-menu of this window closes (the windows below it closed
+  // with the keyboard's move to this window, above).
   for (int i = 0; i < GetMenuItemCount(); ++i)
-    if (FXPopupComponent* child = ChildNode(i); child && child->MenuOpen()) child->CloseWindowsForward(true);
+    if (FXPopupComponent* open = ChildNode(i); open && open->MenuOpen()) {
+      open->CloseMenu(false);
+      if (guard.Gone()) return;
+    }
   FXPopupItem* child = GetMenuItem(hit);
   const TGuard childGuard(child);
   if (child->OnHover) child->OnHover(child);

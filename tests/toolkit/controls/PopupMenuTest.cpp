@@ -332,25 +332,26 @@ TEST_F(PopupMenuTest, KeyboardNavigation) {
     std::vector<std::string> chosen;
   };
   const Row rows[] = {
-      {"down passes the separator and the disabled item", {VK_DOWN}, 3, true, false, {}},
+      {"down passes the separator and stops on the disabled item", {VK_DOWN}, 2, true, false, {}},
+      {"enter on the disabled item chooses nothing", {VK_DOWN, VK_RETURN}, 2, true, false, {}},
       {"down at the last shown item stays", {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, 4, true, false, {}},
       {"up at the first item stays", {VK_UP}, 0, true, false, {}},
-      {"up comes back over the skipped items", {VK_DOWN, VK_UP}, 0, true, false, {}},
-      {"right opens the sub-menu", {VK_DOWN, VK_DOWN, VK_RIGHT}, 4, true, true, {}},
+      {"up comes back over the separator", {VK_DOWN, VK_UP}, 0, true, false, {}},
+      {"right opens the sub-menu", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT}, 4, true, true, {}},
       {"right on an item without children does nothing", {VK_RIGHT}, 0, true, false, {}},
-      {"left closes the sub-menu only", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT}, 4, true, false, {}},
+      {"left closes the sub-menu only", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT}, 4, true, false, {}},
       {"left in the menu itself does nothing", {VK_LEFT}, 0, true, false, {}},
-      {"escape closes one level", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE}, 4, true, false, {}},
-      {"escape twice closes all", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_ESCAPE}, 4, false, false, {}},
+      {"escape closes one level", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE}, 4, true, false, {}},
+      {"escape twice closes all", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_ESCAPE}, 4, false, false, {}},
       {"enter chooses and closes", {VK_RETURN}, 0, false, false, {"A"}},
-      {"space chooses too", {VK_DOWN, VK_SPACE}, 3, false, false, {"C"}},
+      {"space chooses too", {VK_DOWN, VK_DOWN, VK_SPACE}, 3, false, false, {"C"}},
       {"enter in the sub-menu chooses there",
-       {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN},
+       {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN},
        4,
        false,
        false,
        {"D2"}},
-      {"enter on an item with children does nothing", {VK_DOWN, VK_DOWN, VK_RETURN}, 4, true, false, {}},
+      {"enter on an item with children does nothing", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 4, true, false, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
