@@ -284,10 +284,11 @@ void FXSlider::Relayout() {
 }
 
 TRect FXSlider::TrackUnderThumb(const TRect& Part) const {
-  // A thumb standing at an end of its travel covers the track's end, but
-  // only up to its round edge: the track's square end would show beside it
-  // as a sliver. There the track is drawn only up to the thumb's centre,
-  // where the thumb hides it whole; elsewhere it is drawn as it lies.
+  // Decision of this program: a thumb standing at an end of its travel
+  // covers the track's end only up to its round edge, and the track's
+  // square end would show beside it as a sliver. There the track is drawn
+  // only up to the thumb's centre, where the thumb hides it whole;
+  // elsewhere it is drawn as it lies.
   TRect r = Part;
   const int travel = TrackLength() - FIconSize;
   if (Horizontal()) {
@@ -347,7 +348,8 @@ void FXSlider::PaintBuffer() {
   canvas.Pen().SetStyle(TPenStyle::psClear);
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   canvas.Brush().SetColor(track.BackGroundInterior());
-  canvas.RoundRect(TrackUnderThumb(FSliderRect), FRoundness, FRoundness);
+  const TRect whole = TrackUnderThumb(FSliderRect);
+  if (!whole.IsEmpty()) canvas.RoundRect(whole, FRoundness, FRoundness);
   canvas.Brush().SetColor(track.Accent());
   const TRect full = TrackUnderThumb(FSliderFull);
   if (!full.IsEmpty()) canvas.RoundRect(full, FRoundness, FRoundness);
