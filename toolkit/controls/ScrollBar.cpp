@@ -181,7 +181,8 @@ void FXScrollbar::SetOrientation(FXOrientation Value) {
 void FXScrollbar::SetCustomScrollbarSize(int Value) {
   if (Value == FCustomScrollBarHeight) return;
   // Decision of this program: the length is measured along the bar, so a
-  // horizontal bar takes a length up to its width, not its height.
+  // horizontal bar takes a length up to its width. Held to its height (12
+  // pixels), a horizontal bar would refuse every length a thumb could have.
   if (!Reading() && Value >= (Vertical() ? Height() : Width())) return;
   FCustomScrollBarHeight = Value;
   UpdateRects();
@@ -290,8 +291,11 @@ void FXScrollbar::UpdateRects() {
   const int track = slider.Height() - 2 * s - buttons;
 
   // Decision of this program: the thumb's length is worked out before it is
-  // placed, so that a new PageSize or CustomScrollbarSize shows at once
-  // rather than at the next layout; and it never outgrows its track.
+  // placed, and it never outgrows its track. Placed with the length of the
+  // previous layout, a new PageSize or CustomScrollbarSize would be painted
+  // with the old length by its own setter, and show only at some later,
+  // unrelated layout; and a page larger than the range would make a thumb
+  // longer than its track, drawn over the arrows and dragged backwards.
   int thumb;
   if (FCustomScrollBarHeight > 0)
     thumb = FCustomScrollBarHeight;

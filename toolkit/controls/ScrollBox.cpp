@@ -109,8 +109,9 @@ void FXScrollBox::SetScrollExtendX(int Value) {
   if (Value == FExtendX) return;
   FExtendX = Value;
   // Decision of this program: the layout follows too (it works the ranges
-  // out on the way), since a bar that comes or goes changes the room the
-  // children have.
+  // out on the way). With the ranges alone, a bar that came or went would
+  // leave the children the room they had: under the new bar, or short of
+  // the edge the old one left.
   Realign();
 }
 
@@ -391,8 +392,10 @@ void FXScrollBox::AnimationStep(TObject* Sender) {
   FAnimY -= sy;
   TGuard guard(this);
   // Each setter clamps and raises OnChange, which scrolls the content.
-  // Decision of this program: the box is not repainted on top of that; the
-  // scroll paints what came into view.
+  // The box is not invalidated on top of that. Where the box's children are
+  // windows of their own, invalidating it repaints only its background;
+  // here they are composed with it, and the scroll has already painted what
+  // came into view: the same pixels again for every row, every tick.
   if (sy != 0) FVertScroll->SetPosition(FVertScroll->Position() + sy);
   if (guard.Gone()) return;
   if (sx != 0) FHorzScroll->SetPosition(FHorzScroll->Position() + sx);
