@@ -6,7 +6,6 @@
 #include "platform/core/Guard.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/WinControl.h"
-#include "toolkit/foundation/FXPopupTarget.h"
 #include "toolkit/framework/WindowsControl.h"
 
 const TClassInfo& FXBufferGraphicControl::StaticClass() {
@@ -16,18 +15,11 @@ const TClassInfo& FXBufferGraphicControl::StaticClass() {
 }
 
 FXBufferGraphicControl::FXBufferGraphicControl(TComponent* AOwner)
-    : TGraphicControl(AOwner), FBuffer(std::make_unique<TBitmap>()) {
+    : FXInteractive<TGraphicControl>(AOwner), FBuffer(std::make_unique<TBitmap>()) {
   ResizeBuffer();
 }
 
 FXBufferGraphicControl::~FXBufferGraphicControl() = default;
-
-void FXBufferGraphicControl::SetInteractionState(FXControlState AState) {
-  if (AState == FInteraction) return;
-  FPreviousInteraction = FInteraction;
-  FInteraction = AState;
-  InteractionStateChanged(AState);
-}
 
 void FXBufferGraphicControl::ResizeBuffer() {
   if (FBuffer->Width() != Width() || FBuffer->Height() != Height()) FBuffer->SetSize(Width(), Height());
@@ -36,7 +28,7 @@ void FXBufferGraphicControl::ResizeBuffer() {
 void FXBufferGraphicControl::Invalidate() { Invalidate({0, 0, Width(), Height()}); }
 
 void FXBufferGraphicControl::Invalidate(const TRect& Rect) {
-  TGraphicControl::Invalidate(Rect);
+  inherited::Invalidate(Rect);
   if (!Parent() || FRendering || HasState(TComponentStateFlag::csDestroying)) return;
   ResizeBuffer();
   // A drawing that fails must not leave the control unable to render again.
@@ -56,7 +48,7 @@ void FXBufferGraphicControl::PaintBuffer() {
 }
 
 void FXBufferGraphicControl::Paint() {
-  TGraphicControl::Paint();
+  inherited::Paint();
   Canvas().Draw(0, 0, *FBuffer);
   // The controls above compose their backgrounds from this buffer. They are
   // only rendered again, not marked: the pass painting this control paints
@@ -94,49 +86,14 @@ void FXBufferGraphicControl::InvalidateControlsAbove() {
 
 void FXBufferGraphicControl::Loaded() {
   TGuard guard(this);
-  TGraphicControl::Loaded();
+  inherited::Loaded();
   if (guard.Gone()) return;
   ComponentCreated();
 }
 
 void FXBufferGraphicControl::Resize() {
   TGuard guard(this);
-  TGraphicControl::Resize();
+  inherited::Resize();
   if (guard.Gone()) return;
   Invalidate();
 }
-
-void FXBufferGraphicControl::MouseEnter() {
-  TGuard guard(this);
-  SetInteractionState(FXControlState::Hover);
-  if (guard.Gone()) return;
-  TGraphicControl::MouseEnter();
-}
-
-void FXBufferGraphicControl::MouseLeave() {
-  TGuard guard(this);
-  SetInteractionState(FXControlState::None);
-  if (guard.Gone()) return;
-  TGraphicControl::MouseLeave();
-}
-
-void FXBufferGraphicControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TGuard guard(this);
-  TGraphicControl::MouseDown(Button, Shift, X, Y);
-  if (guard.Gone()) return;
-  if (FInteraction == FXControlState::Hover && Button == TMouseButton::mbLeft) SetInteractionState(FXControlState::Press);
-}
-
-void FXBufferGraphicControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TGuard guard(this);
-  TGraphicControl::MouseUp(Button, Shift, X, Y);
-  if (guard.Gone()) return;
-  SetInteractionState(FXControlState::Hover);
-  if (guard.Gone()) return;
-  // The popup-menu attachment: a menu, when one is given, opens where the
-  // right button was released.
-  if (Button == TMouseButton::mbRight)
-    if (auto* menu = Supports<FXPopupTarget>(FPopupMenu.Get())) menu->PopupAtPoint(ClientToScreen({X, Y}));
-}
-
-void FXBufferGraphicControl::SetPopupMenu(TComponent* Value) { FPopupMenu = Supports<FXPopupTarget>(Value) ? Value : nullptr; }

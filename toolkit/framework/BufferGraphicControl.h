@@ -11,18 +11,15 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/GraphicControl.h"
 #include "toolkit/foundation/FXTypes.h"
+#include "toolkit/framework/Interactive.h"
 
 class FXWindowsControl;
 
-class FXBufferGraphicControl : public TGraphicControl {
-  DECLARE_CLASS(FXBufferGraphicControl, TGraphicControl)
+class FXBufferGraphicControl : public FXInteractive<TGraphicControl> {
+  DECLARE_CLASS(FXBufferGraphicControl, FXInteractive<TGraphicControl>)
 
   explicit FXBufferGraphicControl(TComponent* AOwner);
   ~FXBufferGraphicControl() override;
-
-  FXControlState InteractionState() const { return FInteraction; }
-  FXControlState PreviousInteractionState() const { return FPreviousInteraction; }
-  void SetInteractionState(FXControlState AState);
 
   TBitmap& BufferBitmap() { return *FBuffer; }
   TCanvas& Buffer() { return FBuffer->Canvas(); }
@@ -43,25 +40,13 @@ class FXBufferGraphicControl : public TGraphicControl {
   FXControlOnPaint OnPaint;
   FXControlOnPaint OnPaintBuffer;
 
-  // The popup menu a right-button release over the control opens at the
-  // mouse; nil by default, not owned, and read as nil once the menu is
-  // freed. Only a component that is a popup menu is taken: anything else
-  // leaves the control without one.
-  TComponent* PopupMenu() const { return FPopupMenu.Get(); }
-  void SetPopupMenu(TComponent* Value);
-
  protected:
   // Draws the control into Buffer; the base raises OnPaintBuffer.
   virtual void PaintBuffer();
   // When loading from a stored form has ended.
   virtual void ComponentCreated() {}
-  virtual void InteractionStateChanged(FXControlState AState) {}
 
   void Paint() override;
-  void MouseEnter() override;
-  void MouseLeave() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Resize() override;
 
  private:
@@ -70,8 +55,5 @@ class FXBufferGraphicControl : public TGraphicControl {
   std::vector<TObjectRef<FXWindowsControl>> ControlsAbove() const;
 
   std::unique_ptr<TBitmap> FBuffer;
-  FXControlState FInteraction = FXControlState::None;
-  FXControlState FPreviousInteraction = FXControlState::None;
   bool FRendering = false;
-  TObjectRef<TComponent> FPopupMenu;
 };

@@ -4,7 +4,6 @@
 #include "platform/core/Guard.h"
 #include "platform/ui/WinControl.h"
 #include "toolkit/foundation/FXControl.h"
-#include "toolkit/foundation/FXPopupTarget.h"
 
 const TClassInfo& FXGraphicControl::StaticClass() {
   static const TClassInfo info = TClassBuilder<FXGraphicControl>("FXGraphicControl")
@@ -12,14 +11,7 @@ const TClassInfo& FXGraphicControl::StaticClass() {
   return info;
 }
 
-FXGraphicControl::FXGraphicControl(TComponent* AOwner) : TGraphicControl(AOwner) {}
-
-void FXGraphicControl::SetInteractionState(FXControlState AState) {
-  if (AState == FInteraction) return;
-  FPreviousInteraction = FInteraction;
-  FInteraction = AState;
-  InteractionStateChanged(AState);
-}
+FXGraphicControl::FXGraphicControl(TComponent* AOwner) : FXInteractive<TGraphicControl>(AOwner) {}
 
 void FXGraphicControl::SetTransparent(bool Value) {
   if (Value == FTransparent) return;
@@ -36,42 +28,7 @@ void FXGraphicControl::InteractionStateChanged(FXControlState AState) { Invalida
 
 void FXGraphicControl::Loaded() {
   TGuard guard(this);
-  TGraphicControl::Loaded();
+  inherited::Loaded();
   if (guard.Gone()) return;
   ComponentCreated();
 }
-
-void FXGraphicControl::MouseEnter() {
-  TGuard guard(this);
-  SetInteractionState(FXControlState::Hover);
-  if (guard.Gone()) return;
-  TGraphicControl::MouseEnter();
-}
-
-void FXGraphicControl::MouseLeave() {
-  TGuard guard(this);
-  SetInteractionState(FXControlState::None);
-  if (guard.Gone()) return;
-  TGraphicControl::MouseLeave();
-}
-
-void FXGraphicControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TGuard guard(this);
-  TGraphicControl::MouseDown(Button, Shift, X, Y);
-  if (guard.Gone()) return;
-  if (FInteraction == FXControlState::Hover && Button == TMouseButton::mbLeft) SetInteractionState(FXControlState::Press);
-}
-
-void FXGraphicControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TGuard guard(this);
-  TGraphicControl::MouseUp(Button, Shift, X, Y);
-  if (guard.Gone()) return;
-  SetInteractionState(FXControlState::Hover);
-  if (guard.Gone()) return;
-  // The popup-menu attachment: a menu, when one is given, opens where the
-  // right button was released.
-  if (Button == TMouseButton::mbRight)
-    if (auto* menu = Supports<FXPopupTarget>(FPopupMenu.Get())) menu->PopupAtPoint(ClientToScreen({X, Y}));
-}
-
-void FXGraphicControl::SetPopupMenu(TComponent* Value) { FPopupMenu = Supports<FXPopupTarget>(Value) ? Value : nullptr; }

@@ -11,7 +11,6 @@
 #include "toolkit/foundation/AlphaColor.h"
 #include "toolkit/framework/BufferGraphicControl.h"
 #include "toolkit/foundation/FXControl.h"
-#include "toolkit/foundation/FXPopupTarget.h"
 #include "toolkit/theme/ThemeManager.h"
 
 const TClassInfo& FXCustomControl::StaticClass() {
@@ -41,7 +40,7 @@ TBitmap* BufferOf(TControl* Control) {
 }  // namespace
 
 FXWindowsControl::FXWindowsControl(TComponent* AOwner)
-    : FXCustomControl(AOwner),
+    : FXInteractive<FXCustomControl>(AOwner),
       FBuffer(std::make_unique<TBitmap>()),
       FBackground(std::make_unique<TBitmap>()),
       FPadding(std::make_unique<FXPadding>(this)) {
@@ -61,13 +60,6 @@ FXWindowsControl::FXWindowsControl(TComponent* AOwner)
 }
 
 FXWindowsControl::~FXWindowsControl() = default;
-
-void FXWindowsControl::SetInteractionState(FXControlState AState, bool Force, bool SavePrevious) {
-  if (AState == FInteraction && !Force) return;
-  if (SavePrevious) FPreviousInteraction = FInteraction;
-  FInteraction = AState;
-  InteractionStateChanged(AState);
-}
 
 void FXWindowsControl::SetTransparent(bool Value) {
   if (Value == FTransparent) return;
@@ -285,29 +277,11 @@ bool FXWindowsControl::WantsKey(TKey Key, TShiftState Shift) {
 
 void FXWindowsControl::InteractionStateChanged(FXControlState AState) { ShowBuffer(); }
 
-void FXWindowsControl::MouseEnter() {
-  TGuard guard(this);
-  SetInteractionState(FXControlState::Hover);
-  if (guard.Gone()) return;
-  FXCustomControl::MouseEnter();
-}
-
-void FXWindowsControl::MouseLeave() {
-  TGuard guard(this);
-  SetInteractionState(FXControlState::None);
-  if (guard.Gone()) return;
-  FXCustomControl::MouseLeave();
-}
-
 void FXWindowsControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGuard guard(this);
-  FXCustomControl::MouseDown(Button, Shift, X, Y);
+  inherited::MouseDown(Button, Shift, X, Y);
   if (guard.Gone()) return;
-  if (FInteraction == FXControlState::Hover && Button == TMouseButton::mbLeft) {
-    SetInteractionState(FXControlState::Press);
-    if (guard.Gone()) return;
-  }
-  if (FInteraction == FXControlState::Press && !Focused()) {
+  if (InteractionState() == FXControlState::Press && !Focused()) {
     SetFocus();
     if (guard.Gone()) return;
   }
@@ -316,15 +290,6 @@ void FXWindowsControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
     FHasEnteredTab = false;
     if (FAutoFocusLine) ShowBuffer();
   }
-}
-
-void FXWindowsControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TGuard guard(this);
-  FXCustomControl::MouseUp(Button, Shift, X, Y);
-  if (guard.Gone()) return;
-  SetInteractionState(FXControlState::Hover);
-  if (guard.Gone()) return;
-  if (Button == TMouseButton::mbRight) OpenPopupMenu(X, Y);
 }
 
 void FXWindowsControl::EnabledChanged() {
@@ -344,7 +309,7 @@ void FXWindowsControl::DoEnter() {
   FXCustomControl::DoEnter();
   if (guard.Gone()) return;
   // Focus that a press brings shows no line; focus from the keyboard does.
-  if (FAutoFocusLine && FInteraction != FXControlState::Press) {
+  if (FAutoFocusLine && InteractionState() != FXControlState::Press) {
     FHasEnteredTab = true;
     ShowBuffer();
   }
@@ -390,8 +355,3 @@ void FXWindowsControl::Resize() {
   Invalidate();
 }
 
-void FXWindowsControl::SetPopupMenu(TComponent* Value) { FPopupMenu = Supports<FXPopupTarget>(Value) ? Value : nullptr; }
-
-void FXWindowsControl::OpenPopupMenu(int X, int Y) {
-  if (auto* menu = Supports<FXPopupTarget>(FPopupMenu.Get())) menu->PopupAtPoint(ClientToScreen({X, Y}));
-}

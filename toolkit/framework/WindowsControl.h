@@ -19,6 +19,7 @@
 #include "platform/ui/CustomControl.h"
 #include "toolkit/foundation/FXTypes.h"
 #include "toolkit/foundation/Padding.h"
+#include "toolkit/framework/Interactive.h"
 
 // The platform's custom control as the toolkit derives from it.
 class FXCustomControl : public TCustomControl {
@@ -26,18 +27,11 @@ class FXCustomControl : public TCustomControl {
   using TCustomControl::TCustomControl;
 };
 
-class FXWindowsControl : public FXCustomControl {
-  DECLARE_CLASS(FXWindowsControl, FXCustomControl)
+class FXWindowsControl : public FXInteractive<FXCustomControl> {
+  DECLARE_CLASS(FXWindowsControl, FXInteractive<FXCustomControl>)
 
   explicit FXWindowsControl(TComponent* AOwner);
   ~FXWindowsControl() override;
-
-  // The interaction state and the one before its last change.
-  FXControlState InteractionState() const { return FInteraction; }
-  FXControlState PreviousInteractionState() const { return FPreviousInteraction; }
-  // Changes the state and tells InteractionStateChanged; with Force also an
-  // unchanged one, and without SavePrevious the previous state is kept.
-  void SetInteractionState(FXControlState AState, bool Force = false, bool SavePrevious = true);
 
   // Show the toolkit controls created earlier that lie beneath (on by default).
   bool Transparent() const { return FTransparent; }
@@ -85,13 +79,6 @@ class FXWindowsControl : public FXCustomControl {
   FXControlOnPaint OnPaint;
   FXControlOnPaint OnPaintBuffer;
 
-  // The popup menu a right-button release over the control opens at the
-  // mouse; nil by default, not owned, and read as nil once the menu is
-  // freed. Only a component that is a popup menu is taken: anything else
-  // leaves the control without one.
-  TComponent* PopupMenu() const { return FPopupMenu.Get(); }
-  void SetPopupMenu(TComponent* Value);
-
  protected:
   // Draws the control into Buffer. Concrete controls set Color to their
   // background, call PaintBackground, draw, then call this (OnPaintBuffer).
@@ -102,15 +89,13 @@ class FXWindowsControl : public FXCustomControl {
   virtual void UpdateFocusRect();
   // The text font changed. The base re-renders.
   virtual void FontUpdate();
-  // A right-button release at client (X, Y): opens an attached popup menu.
-  virtual void OpenPopupMenu(int X, int Y);
   // Scales what the platform does not: the text font and the padding.
   virtual void ScaleChanged(float Scaling);
   // A navigation key is about to move the focus: clearing CanHandle keeps it.
   virtual void HandleKeyDown(bool& CanHandle, TKey Key, TShiftState Shift);
   // After the interaction state changed. The base shows the buffer rendered
   // last (concrete controls re-render or start an animation).
-  virtual void InteractionStateChanged(FXControlState AState);
+  void InteractionStateChanged(FXControlState AState) override;
 
   // Fills the background bitmap and copies it into the buffer.
   void PaintBackground();
@@ -121,10 +106,8 @@ class FXWindowsControl : public FXCustomControl {
   void ShowBuffer();
 
   void Paint() override;
-  void MouseEnter() override;
-  void MouseLeave() override;
+  // A press also takes the focus and ends the keyboard's focus line.
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void EnabledChanged() override;
   void DoEnter() override;
   void DoExit() override;
@@ -149,8 +132,6 @@ class FXWindowsControl : public FXCustomControl {
   std::unique_ptr<FXPadding> FPadding;
   bool FBufferedComponent = true;
   bool FAutoFocusLine = false;
-  FXControlState FInteraction = FXControlState::None;
-  FXControlState FPreviousInteraction = FXControlState::None;
   bool FTransparent = true;
   uint8_t FOpacity = 255;
   FXFocusFlags FFocusFlags;
@@ -159,5 +140,4 @@ class FXWindowsControl : public FXCustomControl {
   // A render was asked for while loading; the first paint does it unless
   // an invalidation after loading did.
   bool FRenderDeferred = false;
-  TObjectRef<TComponent> FPopupMenu;
 };
