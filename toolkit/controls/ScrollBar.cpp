@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
 
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Guard.h"
@@ -54,34 +52,7 @@ constexpr int RepeatInterval = 50;
 // The thumb's length when nothing sets another.
 constexpr int DefaultThumbLength = 40;
 
-// Value + Delta, kept within the 64-bit range.
-int64_t Moved(int64_t Value, int64_t Delta) {
-  int64_t out;
-  if (!__builtin_add_overflow(Value, Delta, &out)) return out;
-  return Delta > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
-
 TRect Swapped(const TRect& R) { return {R.Top, R.Left, R.Bottom, R.Right}; }
-
-// Max - Min, which a signed 64-bit value cannot hold for the widest ranges.
-uint64_t Span(int64_t Min, int64_t Max) { return static_cast<uint64_t>(Max) - static_cast<uint64_t>(Min); }
-
-// The nearest integer, halves to the even neighbour, for values beyond a double's exact range.
-long double RoundHalfEven(long double Value) {
-  long double r = std::floor(Value);
-  const long double rest = Value - r;
-  if (rest > 0.5L || (rest == 0.5L && std::fmod(r, 2.0L) != 0.0L)) r += 1.0L;
-  return r;
-}
-
-// Value held within the 64-bit range.
-int64_t Saturated(long double Value) {
-  constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
-  constexpr int64_t highest = std::numeric_limits<int64_t>::max();
-  if (Value <= static_cast<long double>(lowest)) return lowest;
-  if (Value >= static_cast<long double>(highest)) return highest;
-  return static_cast<int64_t>(Value);
-}
 
 }  // namespace
 
@@ -107,23 +78,13 @@ FXScrollbar::~FXScrollbar() = default;
 
 // ---- Values ------------------------------------------------------------------------
 
-double FXScrollbar::GetPercentageCustom(int64_t Value) const {
-  if (Value < FMin || FMax == FMin) return 0.0;
-  // Unsigned: the differences of the widest ranges do not fit in a signed value.
-  return static_cast<double>(Span(FMin, Value)) / static_cast<double>(Span(FMin, FMax));
-}
-
 void FXScrollbar::UpdatePosition(int64_t Value, TChangeNotify Notify) {
-  // Compared before it is clamped, as the slider does: a request beyond an
-  // end still raises OnChange when it clamps back to the position held.
-  if (Value == FPosition) return;
-  // A stored value is kept as read: Min and Max may follow it.
-  if (Reading()) {
-    FPosition = Value;
-    return;
-  }
+  // The range compares before it clamps, as the slider's does: a request
+  // beyond an end still raises OnChange when it clamps back to the position
+  // held. A stored value is kept as read: Min and Max may follow it.
   const TRect before = FSliderRect;
-  FPosition = std::clamp(Value, FMin, std::max(FMin, FMax));
+  const bool reading = Reading();
+  if (!FRange.Store(Value, reading) || reading) return;
   UpdateRects();
   if (FSliderRect != before) {
     // One render, then only the thumb's old and new places go to the window.
@@ -139,25 +100,13 @@ void FXScrollbar::UpdatePosition(int64_t Value, TChangeNotify Notify) {
 }
 
 void FXScrollbar::SetMin(int64_t Value) {
-  if (Value == FMin) return;
-  FMin = Value;
-  if (!Reading()) {
-    if (FPosition < FMin) FPosition = FMin;
-    if (FMax < FMin) FMax = FMin;
-  }
+  if (!FRange.SetMin(Value, Reading())) return;
   UpdateRects();
   Invalidate();
 }
 
 void FXScrollbar::SetMax(int64_t Value) {
-  if (Value == FMax) return;
-  FMax = Value;
-  if (!Reading()) {
-    if (FPosition > FMax) FPosition = FMax;
-    // Decision of this program: a Max below Min takes Min down with it, as
-    // a Min above Max takes Max up, so that Min <= Position <= Max holds.
-    if (FMin > FMax) FMin = FMax;
-  }
+  if (!FRange.SetMax(Value, Reading())) return;
   UpdateRects();
   Invalidate();
 }
@@ -208,7 +157,7 @@ void FXScrollbar::Loaded() {
   FXWindowsControl::Loaded();
   // The range and the position came in any order; the position now lies
   // within the range, as it would have, had they been set by hand.
-  FPosition = std::clamp(FPosition, FMin, std::max(FMin, FMax));
+  FRange.Loaded();
   UpdateRects();
   UpdateColors();
   Invalidate();
@@ -430,28 +379,25 @@ void FXScrollbar::UpdateContains(int X, int Y) {
 }
 
 void FXScrollbar::DragTo(int AlongBar) {
-  if (FMax == FMin) {
-    SetPosition(FMin);
+  if (Min() == Max()) {
+    SetPosition(Min());
     return;
   }
-  // The thumb's centre goes under the mouse, measured along the whole bar.
-  // In extended precision and held to the 64-bit range: a drag past either
-  // end of a wide range lies beyond it, and the setter then clamps.
+  // The thumb's centre goes under the mouse, measured along the whole bar;
+  // a drag past either end lies beyond the range, and the setter clamps.
   const int length = Vertical() ? FDrawRect.Height() : FDrawRect.Width();
   const int start = Vertical() ? FDrawRect.Top : FDrawRect.Left;
   const double room = length - FScrollBarHeight;
   if (room <= 0) return;
-  const double fraction = (AlongBar - start - FScrollBarHeight / 2.0) / room;
-  const long double span = static_cast<long double>(FMax) - static_cast<long double>(FMin);
-  SetPosition(Saturated(static_cast<long double>(FMin) + RoundHalfEven(fraction * span)));
+  SetPosition(FRange.ValueAt((AlongBar - start - FScrollBarHeight / 2.0) / room));
 }
 
 void FXScrollbar::RepeatStep(TObject* Sender) {
   FRepeater->SetInterval(RepeatInterval);
   if (Contains1)
-    SetPosition(Moved(FPosition, -int64_t{FSmallChange}));
+    SetPosition(FRange.Stepped(-1, FSmallChange));
   else if (Contains2)
-    SetPosition(Moved(FPosition, FSmallChange));
+    SetPosition(FRange.Stepped(1, FSmallChange));
 }
 
 void FXScrollbar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -499,9 +445,9 @@ void FXScrollbar::KeyPress(char32_t& Key) {
   FXWindowsControl::KeyPress(Key);
   if (guard.Gone()) return;
   if (Key == U'-')
-    SetPosition(Moved(FPosition, -int64_t{FSmallChange}));
+    SetPosition(FRange.Stepped(-1, FSmallChange));
   else if (Key == U'+')
-    SetPosition(Moved(FPosition, FSmallChange));
+    SetPosition(FRange.Stepped(1, FSmallChange));
 }
 
 // ---- Size and scale ------------------------------------------------------------------
@@ -515,6 +461,6 @@ void FXScrollbar::Resize() {
 }
 
 void FXScrollbar::ScaleChanged(float Scaling) {
-  SetCustomScrollbarSize(static_cast<int>(Round(FCustomScrollBarHeight * static_cast<double>(Scaling))));
+  SetCustomScrollbarSize(RoundScaled(FCustomScrollBarHeight, Scaling));
   FXWindowsControl::ScaleChanged(Scaling);
 }

@@ -12,6 +12,7 @@
 #include "platform/core/Events.h"
 #include "toolkit/foundation/FXControl.h"
 #include "toolkit/foundation/FXTypes.h"
+#include "toolkit/framework/RangeModel.h"
 #include "toolkit/framework/WindowsControl.h"
 #include "toolkit/theme/CompleteColorSet.h"
 #include "toolkit/theme/CompleteColorSets.h"
@@ -36,16 +37,16 @@ class FXScrollbar : public FXWindowsControl, public FXControl {
   // A new orientation turns the bar: width and height change places.
   void SetOrientation(FXOrientation Value);
 
-  int64_t Position() const { return FPosition; }
+  int64_t Position() const { return FRange.Position(); }
   // The user or the program moves the bar: the value is kept within Min and
   // Max, and OnChange follows a change.
   void SetPosition(int64_t Value) { UpdatePosition(Value, TChangeNotify::cnNotify); }
   // Shows a position that changed elsewhere: no OnChange.
   void SetPositionSilently(int64_t Value) { UpdatePosition(Value, TChangeNotify::cnSilent); }
-  int64_t Min() const { return FMin; }
+  int64_t Min() const { return FRange.Min(); }
   // Raises Position and Max to a new Min where they lie below it; no OnChange.
   void SetMin(int64_t Value);
-  int64_t Max() const { return FMax; }
+  int64_t Max() const { return FRange.Max(); }
   // Lowers Position and Min to a new Max where they lie above it; no OnChange.
   void SetMax(int64_t Value);
   // The step of the arrow buttons and of the "+" and "-" keys; above 0.
@@ -78,8 +79,8 @@ class FXScrollbar : public FXWindowsControl, public FXControl {
 
   // How far Position lies from Min to Max (0 for an empty range or a
   // position below Min; not limited above).
-  double GetPercentage() const { return GetPercentageCustom(FPosition); }
-  double GetPercentageCustom(int64_t Value) const;
+  double GetPercentage() const { return FRange.Percentage(); }
+  double GetPercentageCustom(int64_t Value) const { return FRange.Percentage(Value); }
 
   // The parts, in client coordinates: the whole bar, the thumb at full
   // thickness, and the two arrow buttons (squares of the bar's thickness).
@@ -140,9 +141,7 @@ class FXScrollbar : public FXWindowsControl, public FXControl {
   TRect FButton2;
   FXOrientation FOrientation = FXOrientation::Vertical;
   int FRoundness = 0;
-  int64_t FPosition = 0;
-  int64_t FMin = 0;
-  int64_t FMax = 100;
+  FXRangeModel FRange;
   int FSmallChange = 1;
   int FScrollBarHeight = 90;
   int FCustomScrollBarHeight = 0;

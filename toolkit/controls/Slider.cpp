@@ -59,23 +59,6 @@ constexpr int FillStepSize = 2;
 // A notch of the wheel, as the hosts count it.
 constexpr int WheelNotch = 120;
 
-// The nearest integer, halves to the even neighbour, for values beyond a double's exact range.
-long double RoundHalfEven(long double Value) {
-  long double r = std::floor(Value);
-  const long double rest = Value - r;
-  if (rest > 0.5L || (rest == 0.5L && std::fmod(r, 2.0L) != 0.0L)) r += 1.0L;
-  return r;
-}
-
-// Value held within the 64-bit range.
-int64_t Saturated(long double Value) {
-  constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
-  constexpr int64_t highest = std::numeric_limits<int64_t>::max();
-  if (Value <= static_cast<long double>(lowest)) return lowest;
-  if (Value >= static_cast<long double>(highest)) return highest;
-  return static_cast<int64_t>(Value);
-}
-
 uint32_t Opaque(TColor Color) { return FXAlphaColor::Make(Color, 255).ARGB(); }
 
 }  // namespace
@@ -139,25 +122,14 @@ void FXSlider::SetSmallChange(int Value) {
 }
 
 void FXSlider::SetMin(int64_t Value) {
-  if (Value == FMin) return;
-  FMin = Value;
-  if (!Reading()) {
-    // The position and Max follow without OnChange; the relayout below
-    // places the thumb.
-    if (FPosition < FMin) FPosition = FMin;
-    if (FMax < FMin) FMax = FMin;
-  }
+  // The position and Max follow without OnChange; the relayout places the thumb.
+  if (!FRange.SetMin(Value, Reading())) return;
   Relayout();
   Invalidate();
 }
 
 void FXSlider::SetMax(int64_t Value) {
-  if (Value == FMax) return;
-  FMax = Value;
-  if (!Reading()) {
-    if (FPosition > FMax) FPosition = FMax;
-    if (FMin > FMax) FMin = FMax;
-  }
+  if (!FRange.SetMax(Value, Reading())) return;
   Relayout();
   Invalidate();
 }
@@ -168,27 +140,15 @@ void FXSlider::SetTotalTicks(int Value) {
   Invalidate();
 }
 
-double FXSlider::GetPercentage() const {
-  if (FPosition < FMin || FMax == FMin) return 0;
-  // In extended precision: the difference of two 64-bit values may not fit in one.
-  const long double part = static_cast<long double>(FPosition) - static_cast<long double>(FMin);
-  const long double whole = static_cast<long double>(FMax) - static_cast<long double>(FMin);
-  return static_cast<double>(part / whole);
-}
-
 void FXSlider::UpdatePosition(int64_t Value, TChangeNotify Notify, bool Redraw) {
-  // Compared before it is clamped: a request beyond an end is heard even
-  // when it clamps back to the position held. Dragging past the end or
+  // The range compares before it clamps: a request beyond an end is heard
+  // even when it clamps back to the position held. Dragging past the end or
   // pressing "+" at Max raises OnChange again, and that is what lets the
-  // mixer mute a row at 0 % again (or unmute one at 100 %) with a key.
-  if (Value == FPosition) return;
-  // A position read from a stored form is only kept: the range may not
-  // have been read yet, and Loaded brings the position inside it.
-  if (Reading()) {
-    FPosition = Value;
-    return;
-  }
-  FPosition = std::max(FMin, std::min(Value, FMax));
+  // mixer mute a row at 0 % again (or unmute one at 100 %) with a key. A
+  // position read from a stored form is only kept: the range may not have
+  // been read yet, and Loaded brings the position inside it.
+  const bool reading = Reading();
+  if (!FRange.Store(Value, reading) || reading) return;
   if (Redraw) {
     const TRect oldIcon = FIconRect, oldFull = FSliderFull;
     PlaceThumb();
@@ -432,7 +392,7 @@ void FXSlider::InteractionStateChanged(FXControlState AState) {
 
 void FXSlider::ShowPositionHint() {
   if (!FEnablePositionHint) return;
-  std::string text = std::to_string(FPosition);
+  std::string text = std::to_string(Position());
   if (OnHint) {
     TGuard guard(this);
     OnHint(this, text);
@@ -491,14 +451,11 @@ bool FXSlider::DoHintShow(THintInfo& Info) {
 // ---- Mouse -------------------------------------------------------------------------------
 
 int64_t FXSlider::RequestedValue(int Q) const {
-  if (FMax == FMin) return FMin;
   const int room = TrackLength() - FIconSize;
   const int offset = Q - TrackStart() - FIconSize / 2;
   // A thumb that fills the whole track leaves no room to move in: either half picks an end.
-  if (room <= 0) return offset > 0 ? FMax : FMin;
-  const double f = static_cast<double>(offset) / room;
-  const long double span = static_cast<long double>(FMax) - static_cast<long double>(FMin);
-  return Saturated(static_cast<long double>(FMin) + RoundHalfEven(f * span));
+  if (room <= 0 && Min() != Max()) return offset > 0 ? Max() : Min();
+  return FRange.ValueAt(room > 0 ? static_cast<double>(offset) / room : 0.0);
 }
 
 void FXSlider::DragTo(int X, int Y) {
@@ -622,10 +579,8 @@ void FXSlider::KeyPress(char32_t& Key) {
 }
 
 void FXSlider::StepBy(int64_t Steps) {
-  const long double target =
-      static_cast<long double>(FPosition) + static_cast<long double>(Steps) * static_cast<long double>(FSmallChange);
   TGuard guard(this);
-  SetPosition(Saturated(target));
+  SetPosition(FRange.Stepped(Steps, FSmallChange));
   if (guard.Gone()) return;
   ShowPositionHint();
   if (guard.Gone()) return;
@@ -670,8 +625,7 @@ void FXSlider::ComponentCreated() {
 void FXSlider::Loaded() {
   FXWindowsControl::Loaded();
   // The values read in any order now make a range with the position inside it.
-  if (FMax < FMin) FMax = FMin;
-  FPosition = std::max(FMin, std::min(FPosition, FMax));
+  FRange.Loaded();
   UpdateColors();
   Relayout();
   Invalidate();

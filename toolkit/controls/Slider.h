@@ -15,6 +15,7 @@
 #include "platform/ui/ControlTypes.h"
 #include "toolkit/foundation/FXControl.h"
 #include "toolkit/foundation/FXTypes.h"
+#include "toolkit/framework/RangeModel.h"
 #include "toolkit/framework/WindowsControl.h"
 #include "toolkit/theme/CompleteColorSet.h"
 #include "toolkit/theme/CompleteColorSets.h"
@@ -51,7 +52,7 @@ class FXSlider : public FXWindowsControl, public FXControl {
   int IconSize() const { return FIconSize; }
   void SetIconSize(int Value);
 
-  int64_t Position() const { return FPosition; }
+  int64_t Position() const { return FRange.Position(); }
   // The user or the program moves the slider: OnChange follows a change.
   void SetPosition(int64_t Value) { UpdatePosition(Value, TChangeNotify::cnNotify, true); }
   // Shows a position that changed elsewhere (the device's level): no OnChange.
@@ -60,9 +61,9 @@ class FXSlider : public FXWindowsControl, public FXControl {
   int SmallChange() const { return FSmallChange; }
   void SetSmallChange(int Value);
   // The range. Narrowing it moves Position inside without OnChange.
-  int64_t Min() const { return FMin; }
+  int64_t Min() const { return FRange.Min(); }
   void SetMin(int64_t Value);
-  int64_t Max() const { return FMax; }
+  int64_t Max() const { return FRange.Max(); }
   void SetMax(int64_t Value);
   // Pairs of tick marks at even steps along the track (0: none).
   int TotalTicks() const { return FTotalTicks; }
@@ -75,7 +76,7 @@ class FXSlider : public FXWindowsControl, public FXControl {
   void SetEnablePositionHint(bool Value) { FEnablePositionHint = Value; }
 
   // (Position - Min) / (Max - Min); 0 below Min or for an empty range.
-  double GetPercentage() const;
+  double GetPercentage() const { return FRange.Percentage(); }
 
   // The geometry (client coordinates): the padded client area, the thumb,
   // the whole track and its filled part, and the thumb's offset from the
@@ -102,7 +103,7 @@ class FXSlider : public FXWindowsControl, public FXControl {
   void Loaded() override;
 
  protected:
-  // The one writer of FPosition. Redraw moves the thumb to the value's
+  // The one writer of the position. Redraw moves the thumb to the value's
   // place; a drag places the thumb itself.
   void UpdatePosition(int64_t Value, TChangeNotify Notify, bool Redraw);
 
@@ -168,9 +169,7 @@ class FXSlider : public FXWindowsControl, public FXControl {
   int FSliderHeight = 6;
   int FIconSize = 22;
   int FRoundness = 3;
-  int64_t FPosition = 0;
-  int64_t FMin = 0;
-  int64_t FMax = 100;
+  FXRangeModel FRange;
   int FTotalTicks = 0;
   int FSmallChange = 1;
   bool FEnablePositionHint = true;
