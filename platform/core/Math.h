@@ -41,13 +41,25 @@ inline int MulDiv(int Value, int Numerator, int Denominator) {
   return q > largest ? std::numeric_limits<int>::max() : static_cast<int>(q);
 }
 
-// Value * Ratio by Round (halves to even), held within int: the rule of
-// sizes that a control scales itself by a ratio (a thumb's diameter, a
-// track's thickness), where MulDiv is the rule of the platform's own
-// bounds and margins.
+// The three rules a pixel value scales by, each for its own channel:
+// - MulDiv (above): the platform's bounds, margins and constraints, and a
+//   value meant for 96 dpi drawn at a form's resolution;
+// - RoundScaled: a toolkit control's own sizes, scaled by the ratio its
+//   ScaleChanged is given (a slider's thumb and track, a button's margin, a
+//   scroll bar's fixed thumb length): Round of the product, halves to even;
+// - TruncScaled: a padding's sides: the product truncated toward zero.
+// Both scaled forms take the ratio as the float the toolkit hands on and
+// form the product from its exact value, and hold the result within int.
 inline int RoundScaled(int Value, double Ratio) {
   const double product = Value * Ratio;
   if (!(product < static_cast<double>(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
   if (!(product > static_cast<double>(std::numeric_limits<int>::min()))) return std::numeric_limits<int>::min();
   return static_cast<int>(Round(product));
+}
+
+inline int TruncScaled(int Value, double Ratio) {
+  const double product = Value * Ratio;
+  if (!(product < static_cast<double>(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
+  if (!(product > static_cast<double>(std::numeric_limits<int>::min()))) return std::numeric_limits<int>::min();
+  return static_cast<int>(Trunc(product));
 }

@@ -677,22 +677,13 @@ void FXButton::Resize() {
   FXWindowsControl::Resize();
 }
 
-void FXButton::ChangeScale(int M, int D, bool IsDpiChange) {
-  FScaleM = M;
-  FScaleD = D;
-  TGuard guard(this);
-  FXWindowsControl::ChangeScale(M, D, IsDpiChange);
-  if (guard.Gone()) return;
-  FScaleM = FScaleD = 1;
-}
-
 void FXButton::ScaleChanged(float Scaling) {
   FXWindowsControl::ScaleChanged(Scaling);
   // Decision of this program: ImageScale is a multiple of the text's line
   // height, which the font's own scaling already changes; scaling it too
   // would grow the icon twice over against its caption.
   FLineWidth *= Scaling;
-  FMargin = MulDiv(FMargin, FScaleM, FScaleD);
+  FMargin = RoundScaled(FMargin, Scaling);
   FScaling *= Scaling;
   FBorderWidth *= Scaling;
   UpdateRects();

@@ -180,7 +180,6 @@ class FXButton : public FXWindowsControl, public FXControl {
   void ComponentCreated() override;
   void InteractionStateChanged(FXControlState AState) override;
   void ScaleChanged(float Scaling) override;
-  void ChangeScale(int M, int D, bool IsDpiChange) override;
   void FontUpdate() override;
   void Resize() override;
   void TextChanged() override;
@@ -248,9 +247,6 @@ class FXButton : public FXWindowsControl, public FXControl {
   // The product of every scale change, for the kind's outline width, which
   // each colour update sets afresh.
   double FScaling = 1.0;
-  // The ratio of the scale change in progress, for the pixel values that
-  // follow the program's one rounding rule (MulDiv).
-  int FScaleM = 1, FScaleD = 1;
   // Set while a key click moves the state through Press without showing it.
   bool FQuietState = false;
   TObjectRef<FXPopupMenu> FDropDown;

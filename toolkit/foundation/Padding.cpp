@@ -60,7 +60,7 @@ void FXPadding::ScaleChanged(float Scaling) {
   // would round that product to 5.0 first and give 5 instead. This is our
   // decision for every side and every factor, so that a value just below a
   // whole number never becomes that number.
-  auto scaled = [Scaling](int Side) { return static_cast<int>(Trunc(static_cast<double>(Side) * Scaling)); };
+  auto scaled = [Scaling](int Side) { return TruncScaled(Side, Scaling); };
   FLeft = scaled(FLeft);
   FTop = scaled(FTop);
   FRight = scaled(FRight);

@@ -80,7 +80,7 @@ TEST_F(ButtonTest, ScalingScalesTheLineWidthAndMarginButNotTheIconRatio) {
   Button->SetImageScale(1.25);
   Show(Form);
   WindowOf(*Form).ChangeDpi(144);
-  EXPECT_EQ(Button->Margin(), 5) << "3 * 1.5, halves away from zero";
+  EXPECT_EQ(Button->Margin(), 4) << "Round(3 * 1.5), halves to even";
   EXPECT_DOUBLE_EQ(Button->LineWidth(), 4.5);
   EXPECT_DOUBLE_EQ(Button->ImageScale(), 1.25) << "the text height it multiplies grows already";
   EXPECT_DOUBLE_EQ(Button->BorderWidth(), 1.5);
