@@ -18,6 +18,9 @@
 #include "toolkit/drawing/TextDrawing.h"
 #include "toolkit/foundation/AlphaColor.h"
 #include "toolkit/foundation/IntAni.h"
+#include "toolkit/drawing/ButtonLayout.h"
+#include "toolkit/theme/ButtonLook.h"
+#include "toolkit/theme/DisabledColors.h"
 #include "toolkit/theme/ThemeManager.h"
 
 const TClassInfo& FXButton::StaticClass() {
@@ -283,187 +286,48 @@ void FXButton::UpdateColors() {
   FDrawColors->Assign(ThemeManager().SystemColor());
   if (FCustomColors->Enabled()) FDrawColors->LoadFrom(*FCustomColors, dark);
   FDrawColors->SetBackGround(GetParentBackgroundColor(FDrawColors->BackGround()));
-  const FXCompleteColorSet& d = *FDrawColors;
 
-  // The dark theme's Normal, Link and Flat schemes grow lighter on hover,
-  // the light theme's darker; the Accent scheme the other way round.
-  const int a = dark ? 10 : -10;
-  const int b = dark ? 5 : -5;
-  FXButtonKind scheme = FButtonKind;
-  if (scheme == FXButtonKind::Toggle) scheme = FChecked ? FXButtonKind::Accent : FXButtonKind::Normal;
-  if (scheme == FXButtonKind::Dropdown) scheme = FXButtonKind::Normal;
-
+  const FXButtonKind scheme = ButtonScheme(FButtonKind, FChecked);
   // The outline and the cursor belong to the kind, whoever chose the colours.
-  const bool borderless = scheme == FXButtonKind::Link || scheme == FXButtonKind::Flat;
-  FBorderWidth = (borderless ? 0.0 : 1.0) * FScaling;
+  FBorderWidth = (BorderlessScheme(scheme) ? 0.0 : 1.0) * FScaling;
   if (FAutomaticMouseCursor && !Reading())
     SetCursor(scheme == FXButtonKind::Link ? TCursor::crHandPoint : TCursor::crDefault);
 
-  FXColorStateSet& c = *FButtonColors;
-  if (FCustomButtonColors->Enabled()) {
-    c.LoadFrom(*FCustomButtonColors, dark);
-  } else {
-    switch (scheme) {
-      case FXButtonKind::Accent:
-        c.SetBackgroundNone(d.Accent());
-        c.SetBackgroundHover(ShiftColor(d.Accent(), -a));
-        c.SetBackgroundPress(ShiftColor(d.Accent(), -(a + b)));
-        c.SetForeGroundNone(d.BackGround());
-        c.SetForeGroundPress(BlendColors(d.BackGround(), d.Accent(), 100));
-        break;
-      case FXButtonKind::Link:
-        c.SetBackgroundNone(d.BackGround());
-        c.SetBackgroundHover(ShiftColor(d.BackGround(), a));
-        c.SetBackgroundPress(ShiftColor(c.BackgroundNone(), -b));
-        c.SetForeGroundNone(d.Accent());
-        c.SetForeGroundPress(ShiftColor(d.Accent(), -a));
-        break;
-      case FXButtonKind::Flat:
-        c.SetBackgroundNone(d.BackGround());
-        c.SetBackgroundHover(ShiftColor(d.BackGround(), a));
-        c.SetBackgroundPress(ShiftColor(d.BackGroundInterior(), -a));
-        c.SetForeGroundNone(d.ForeGround());
-        c.SetForeGroundPress(BlendColors(d.ForeGround(), c.BackgroundNone(), 100));
-        break;
-      default:  // Normal
-        c.SetBackgroundNone(ShiftColor(d.BackGroundInterior(), -b));
-        c.SetBackgroundHover(ShiftColor(c.BackgroundNone(), a));
-        c.SetBackgroundPress(ShiftColor(d.BackGroundInterior(), -a));
-        c.SetForeGroundNone(d.ForeGround());
-        c.SetForeGroundPress(BlendColors(d.ForeGround(), c.BackgroundNone(), 100));
-        break;
-    }
-    c.SetForeGroundHover(c.ForeGroundNone());
-  }
-
-  if (!Enabled()) {
-    // A grey body and a faint grey caption, 100/255 of the way from the body to the grey text.
-    FDrawColors->SetAccent(ColorToGrey(FDrawColors->Accent()));
-    c.SetBackgroundNone(ColorToGrey(c.BackgroundNone()));
-    c.SetForeGroundNone(BlendColors(c.BackgroundNone(), ColorToGrey(c.ForeGroundNone()), 100));
-  }
+  if (FCustomButtonColors->Enabled())
+    FButtonColors->LoadFrom(*FCustomButtonColors, dark);
+  else
+    LoadButtonColors(*FButtonColors, *FDrawColors, scheme, dark);
+  if (!Enabled()) GreyWhenDisabled(*FDrawColors, *FButtonColors);
 }
 
 void FXButton::UpdateRects() {
   if (!Parent()) return;
   TCanvas& canvas = Canvas();
   canvas.SetFont(Font());
-  const int th = canvas.TextHeight("ABC...");
-  int tw = FShowText ? canvas.TextWidth(CurrentText()) : 0;
-
-  FDrawRect = ClientRect();
-  // The space around the caption and between its parts, at 96 dpi 5 px,
-  // grows with the resolution like everything else; left at 5 px, an icon
-  // button too small for its text at 96 dpi would find room for a clipped
-  // piece of it at 192.
-  const int gap = static_cast<int>(Round(5 * FScaling));
-  // The line width counts whether or not an outline is drawn.
-  const int inset = static_cast<int>(Round(FLineWidth)) + FMargin + gap;
-  FCaptionRect = FDrawRect;
-  FCaptionRect.Inflate(-inset, -inset);
-  FIndicatorRect = {};
-  if (FButtonKind == FXButtonKind::Dropdown) {
-    const int cell = std::max(th, static_cast<int>(Round(30 * FScaling)));
-    FIndicatorRect = FCaptionRect;
-    FIndicatorRect.Left = FCaptionRect.Right - cell;
-    FCaptionRect.Right -= cell + gap;
-  }
-
-  const auto horizontalFlag = [this] {
-    return FHorizLayout == FXLayout::Beginning ? FXTextFlag::Left
-           : FHorizLayout == FXLayout::Center  ? FXTextFlag::Center
-                                               : FXTextFlag::Right;
-  };
-
+  FXButtonLayoutInput in;
+  in.Client = ClientRect();
+  in.TextHeight = canvas.TextHeight("ABC...");
+  in.TextWidth = FShowText ? canvas.TextWidth(CurrentText()) : 0;
+  in.LineWidth = FLineWidth;
+  in.Margin = FMargin;
+  in.Scaling = FScaling;
+  in.Dropdown = FButtonKind == FXButtonKind::Dropdown;
   // Decision of this program: the icon shown now decides whether room is
   // made for one, so a state icon shown over a button without a normal
   // icon gets its place beside the text like any other.
-  if (!CurrentImage()->Enabled()) {
-    FImageRect = {};
-    FTheTextRect = FCaptionRect;
-    FTextDrawFlags = FXTextFlags{FXTextFlag::WordWrap, FXTextFlag::VerticalCenter, horizontalFlag()};
-    return;
-  }
-
-  FTextDrawFlags = FWordWrap ? FXTextFlags{FXTextFlag::WordWrap} : FXTextFlags{};
-  const int s = static_cast<int>(Round(th * FImageScale));
-  const int w = FCaptionRect.Width(), h = FCaptionRect.Height();
-  const int l = FCaptionRect.Left, t = FCaptionRect.Top;
-  FImageRect = FCaptionRect;
-  FTheTextRect = FCaptionRect;
-
-  if (FImageLayout == FXDrawLayout::Left || FImageLayout == FXDrawLayout::Right) {
-    FTextDrawFlags.Include(FXTextFlag::Left);
-    int x;
-    if (w - s < tw) {
-      // The text gets what the icon leaves.
-      x = l;
-      tw = w - s;
-    } else {
-      x = FHorizLayout == FXLayout::Beginning ? l
-          : FHorizLayout == FXLayout::Center  ? l + static_cast<int>(Round((w - tw - s) / 2.0))
-                                              : l + w - tw - s;
-    }
-    if (FImageLayout == FXDrawLayout::Left) {
-      FImageRect.Left = x;
-      FTheTextRect.Left = x + s + gap;
-    } else {
-      FTheTextRect.Left = x;
-      FImageRect.Left = x + tw + gap;
-    }
-    FImageRect.Right = FImageRect.Left + s;
-    FTheTextRect.Right = FTheTextRect.Left + tw;
-    // The text keeps the caption's height and is placed in it by its flag.
-    FImageRect.Bottom = FImageRect.Top + s;
-    switch (FVertLayout) {
-      case FXLayout::Beginning: FTextDrawFlags.Include(FXTextFlag::Top); break;
-      case FXLayout::Center:
-        FTextDrawFlags.Include(FXTextFlag::VerticalCenter);
-        FImageRect.Offset(0, (h - s) / 2);
-        break;
-      case FXLayout::Ending:
-        FTextDrawFlags.Include(FXTextFlag::Bottom);
-        FImageRect.Offset(0, h - s);
-        break;
-    }
-    return;
-  }
-
-  // The icon above or below the text.
-  const int lines = tw <= 0 ? 0 : w <= 0 ? 1 : static_cast<int>(std::ceil(static_cast<double>(tw) / w));
-  int textH = th * lines;
-  int y;
-  if (h - s < textH) {
-    y = t;
-    textH = h - s;
-  } else {
-    y = FVertLayout == FXLayout::Beginning ? t
-        : FVertLayout == FXLayout::Center  ? t + (h - textH - s) / 2
-                                           : t + h - textH - s;
-  }
-  if (FImageLayout == FXDrawLayout::Top) {
-    FTextDrawFlags.Include(FXTextFlag::Top);
-    FImageRect.Top = y;
-    FTheTextRect.Top = y + s + gap;
-  } else {
-    FTextDrawFlags.Include(FXTextFlag::Bottom);
-    FTheTextRect.Top = y;
-    FImageRect.Top = y + textH + gap;
-  }
-  FImageRect.Bottom = FImageRect.Top + s;
-  FTheTextRect.Bottom = FTheTextRect.Top + textH;
-  FImageRect.Right = FImageRect.Left + s;
-  switch (FHorizLayout) {
-    case FXLayout::Beginning: FTextDrawFlags.Include(FXTextFlag::Left); break;
-    case FXLayout::Center:
-      FTextDrawFlags.Include(FXTextFlag::Center);
-      FImageRect.Offset((w - s) / 2, 0);
-      break;
-    case FXLayout::Ending:
-      FTextDrawFlags.Include(FXTextFlag::Right);
-      FImageRect.Offset(w - s, 0);
-      break;
-  }
+  in.HasIcon = CurrentImage()->Enabled();
+  in.ImageScale = FImageScale;
+  in.ImageLayout = FImageLayout;
+  in.Horizontal = FHorizLayout;
+  in.Vertical = FVertLayout;
+  in.WordWrap = FWordWrap;
+  const FXButtonLayout layout = LayOutButton(in);
+  FDrawRect = layout.Draw;
+  FCaptionRect = layout.Caption;
+  FIndicatorRect = layout.Indicator;
+  FImageRect = layout.Image;
+  FTheTextRect = layout.Text;
+  FTextDrawFlags = layout.TextFlags;
 }
 
 // ---- Painting -------------------------------------------------------------------

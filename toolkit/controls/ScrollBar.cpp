@@ -14,6 +14,7 @@
 #include "toolkit/drawing/ColorUtils.h"
 #include "toolkit/drawing/ShapeDrawing.h"
 #include "toolkit/foundation/AlphaColor.h"
+#include "toolkit/theme/DisabledColors.h"
 #include "toolkit/theme/ThemeManager.h"
 
 const TClassInfo& FXScrollbar::StaticClass() {
@@ -186,10 +187,7 @@ void FXScrollbar::UpdateColors() {
     FDrawColors->SetBackGround(GetParentBackgroundColor(FDrawColors->BackGround()));
   }
   ApplyMinimised(FMinimised);
-  if (!EffectiveEnabled()) {
-    FDrawColors->SetAccent(ShiftColor(FDrawColors->BackGround(), 20));
-    FDrawColors->SetBackGround(ShiftColor(FDrawColors->BackGround(), 20));
-  }
+  if (!Enabled()) LightenWhenDisabled(*FDrawColors);
 }
 
 void FXScrollbar::ApplyMinimised(bool Value) {

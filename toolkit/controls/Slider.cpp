@@ -17,6 +17,8 @@
 #include "toolkit/drawing/ColorUtils.h"
 #include "toolkit/drawing/ShapeDrawing.h"
 #include "toolkit/foundation/AlphaColor.h"
+#include "toolkit/theme/DisabledColors.h"
+#include "toolkit/theme/SliderLook.h"
 #include "toolkit/theme/ThemeManager.h"
 
 const TClassInfo& FXSlider::StaticClass() {
@@ -172,38 +174,10 @@ void FXSlider::UpdateTheme(bool UpdateChildren) {
 }
 
 void FXSlider::UpdateColors() {
-  FXCompleteColorSet& track = *FDrawColors;
-  FXCompleteColorSet& thumb = *FIconColors;
-  const FXCompleteColorSet& system = *ThemeManager().SystemColor();
-  track.Assign(&system);
-  thumb.Assign(&system);
-  if (FCustomColors->Enabled()) {
-    const FXCompleteColorSets& custom = *FCustomColors;
-    const TColor foreground = ThemeColor(custom, FXColorKind::Foreground);
-    const TColor accent = ThemeColor(custom, FXColorKind::Accent);
-    track.SetBackGround(ThemeColor(custom, FXColorKind::BackGround));
-    track.SetBackGroundInterior(ThemeColor(custom, FXColorKind::BackGroundInterior));
-    thumb.SetBackGroundInterior(foreground);
-    thumb.SetBackGround(ShiftColor(foreground, -25));
-    track.SetAccent(accent);
-    thumb.SetAccent(accent);
-  } else {
-    track.SetBackGround(GetParentBackgroundColor(track.BackGround()));
-    if (ThemeManager().DarkTheme()) {
-      track.SetBackGroundInterior(ShiftColor(system.BackGroundInterior(), 150));
-      thumb.SetBackGround(ShiftColor(track.BackGroundInterior(), -150));
-      thumb.SetBackGroundInterior(ShiftColor(track.BackGroundInterior(), -100));
-    } else {
-      track.SetBackGroundInterior(ShiftColor(system.BackGroundInterior(), -100));
-      thumb.SetBackGround(ShiftColor(track.BackGround(), -25));
-      thumb.SetBackGroundInterior(ShiftColor(track.BackGround(), -10));
-    }
-  }
-  if (!Enabled()) {
-    // The filled part fades into the (lightened) background; the thumb stays.
-    track.SetAccent(ShiftColor(track.BackGround(), 20));
-    track.SetBackGround(ShiftColor(track.BackGround(), 20));
-  }
+  LoadSliderColors(*FDrawColors, *FIconColors, *FCustomColors,
+                   GetParentBackgroundColor(ThemeManager().SystemColor()->BackGround()));
+  // The filled part fades into the (lightened) background; the thumb stays.
+  if (!Enabled()) LightenWhenDisabled(*FDrawColors);
 }
 
 int FXSlider::TrackLength() const { return Horizontal() ? FDrawRect.Width() : FDrawRect.Height(); }
