@@ -1,34 +1,12 @@
 #include "app/MainFormRow.h"
 
+#include "platform/core/Utf8.h"
 #include "platform/graphics/IconImage.h"
 #include "platform/graphics/Picture.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/IconView.h"
 #include "toolkit/controls/Slider.h"
 #include "toolkit/controls/TextBox.h"
-
-namespace {
-// One code point as UTF-8, the way glyphs of the icon font are stored.
-std::string Utf8(char32_t C) {
-  std::string s;
-  if (C < 0x80) {
-    s += static_cast<char>(C);
-  } else if (C < 0x800) {
-    s += static_cast<char>(0xC0 | (C >> 6));
-    s += static_cast<char>(0x80 | (C & 0x3F));
-  } else if (C < 0x10000) {
-    s += static_cast<char>(0xE0 | (C >> 12));
-    s += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (C & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (C >> 18));
-    s += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (C & 0x3F));
-  }
-  return s;
-}
-}  // namespace
 
 TMainFormRow::TMainFormRow(int Tag, FXSlider* Slider, FXButton* Mute, FXIconView* Icon, FXTextBox* Name)
     : FTag(Tag), FSlider(Slider), FMute(Mute), FIcon(Icon), FName(Name) {}

@@ -4,6 +4,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Guard.h"
+#include "platform/core/Utf8.h"
 #include "platform/ui/ApplicationHints.h"
 #include "platform/ui/CustomForm.h"
 #include "platform/ui/PopupSession.h"
@@ -15,32 +16,6 @@ namespace {
 bool IsNavigationKey(TKey Key) {
   return Key == VK_TAB || Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN || Key == VK_RETURN ||
          Key == VK_ESCAPE;
-}
-
-// The code points of UTF-8 text; a malformed byte stands for itself, so that
-// nothing typed is lost.
-std::vector<char32_t> CodePoints(const std::string& Text) {
-  std::vector<char32_t> out;
-  size_t i = 0;
-  while (i < Text.size()) {
-    const auto b = static_cast<unsigned char>(Text[i]);
-    int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    char32_t cp = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
-    bool valid = length > 0 && i + static_cast<size_t>(length) <= Text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto c = static_cast<unsigned char>(Text[i + static_cast<size_t>(k)]);
-      if ((c >> 6) != 0x2) valid = false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!valid) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<size_t>(length);
-  }
-  return out;
 }
 
 // Whether C is Control or lies inside it.
