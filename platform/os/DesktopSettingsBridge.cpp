@@ -1,9 +1,6 @@
 #include "platform/os/DesktopSettingsBridge.h"
 
-namespace {
-constexpr const char* PersonalizeKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
-constexpr const char* DwmKey = "Software\\Microsoft\\Windows\\DWM";
-}  // namespace
+#include "platform/os/AppearanceSettingNames.h"
 
 std::unique_ptr<TDesktopSettingsBridge> TDesktopSettingsBridge::Start(std::function<void()> OnAccentChanged,
                                                                       std::shared_ptr<TRegistryStore> Store) {
@@ -35,9 +32,9 @@ void TDesktopSettingsBridge::Apply(TRegistryStore& Store, const TDesktopAppearan
   std::optional<TRegValue> light;
   if (Appearance.Source != TAppearanceSource::None)
     light = TRegValue::DWord(Appearance.ColorScheme == TColorSchemePreference::PreferDark ? 0 : 1);
-  Store.SetSessionValue(PersonalizeKey, "AppsUseLightTheme", light);
+  Store.SetSessionValue(PersonalizeKey, LightThemeValue, light);
 
   std::optional<TRegValue> accent;
   if (Appearance.Accent) accent = TRegValue::DWord(0xFF000000u | (static_cast<uint32_t>(*Appearance.Accent) & 0xFFFFFFu));
-  Store.SetSessionValue(DwmKey, "AccentColor", accent);
+  Store.SetSessionValue(DwmKey, AccentColorValue, accent);
 }

@@ -7,6 +7,7 @@
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Timer.h"
 #include "platform/graphics/Fonts.h"
+#include "platform/os/AppearanceSettingNames.h"
 #include "platform/os/DesktopSettingsBridge.h"
 #include "platform/os/Registry.h"
 #include "platform/ui/CustomForm.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr const char* PersonalizeKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize\\";
-constexpr const char* DwmKey = "Software\\Microsoft\\Windows\\DWM\\";
 constexpr TColor FallbackAccent = 0xD77800;
 constexpr int MonitorInterval = 100;
 constexpr int64_t AccentUpdatePause = 1000;
@@ -252,13 +251,13 @@ TColor ThemeColor(const FXColorSets& Colors, FXColorKind Kind) {
 bool IsDesigning() { return ActiveStyleName() == "Mountain_Mist"; }
 
 bool SystemDarkTheme() {
-  const auto light = ReadUserDWord(PersonalizeKey, "AppsUseLightTheme");
+  const auto light = ReadUserDWord(PersonalizeKey, LightThemeValue);
   return light && *light != 1;
 }
 
 TColor SystemAccentColor(bool Lighten) {
   TColor color = FallbackAccent;
-  if (const auto stored = ReadUserDWord(DwmKey, "AccentColor")) {
+  if (const auto stored = ReadUserDWord(DwmKey, AccentColorValue)) {
     // Stored as 0xAABBGGRR: the colour bytes are already in TColor order.
     // The alpha byte is dropped whatever it holds: left in place (as it
     // would be for anything but fully opaque) it would make the value read
