@@ -672,11 +672,11 @@ void TCustomForm::ControlStopsTakingInput(TControl* Control) {
 void TCustomForm::InvalidateRect(const TRect& Rect) {
   const TRect area = Rect.Intersect({0, 0, FWidth, FHeight});
   if (area.IsEmpty()) return;
-  FDirty.Add(area);
+  FCompositor.Invalidate(area);
   SchedulePaint();
 }
 
-void TCustomForm::InvalidateAll() { FDirty.Add({0, 0, FWidth, FHeight}); }
+void TCustomForm::InvalidateAll() { FCompositor.Invalidate({0, 0, FWidth, FHeight}); }
 
 void TCustomForm::SchedulePaint() {
   if (FPaintPosted || !ShowingTopLevel()) return;
@@ -693,77 +693,21 @@ void TCustomForm::PaintPending() {
     if (TCustomForm* root = GetParentForm(this)) root->PaintPending();
     return;
   }
-  if (!ShowingTopLevel() || (FDirty.Empty() && FMoved.Empty())) return;
-  Compose(FDirty.Take());
+  if (!ShowingTopLevel() || !FCompositor.HasWork()) return;
+  // A translucent window's frame carries alpha; an opaque one's does not.
+  FCompositor.Compose(
+      {FWidth, FHeight}, FWindow && FWindow->Translucent(),
+      [this](TCanvas& Canvas, const TRect& Area) { PaintTree(Canvas, {0, 0}, Area); },
+      [this](const TBitmap& Frame, const std::vector<TRect>& Areas) {
+        if (FWindow) FWindow->Present(Frame, Areas);
+      });
 }
 
 void TCustomForm::ScrollFrame(const TRect& Rect, int DX, int DY) {
   const TRect area = Rect.Intersect({0, 0, FWidth, FHeight});
   if (area.IsEmpty() || (DX == 0 && DY == 0)) return;
-  // Pixels can only move within a frame composed at this size; a move as
-  // long as the area keeps none of them.
-  const bool composed = FPaintCount > 0 && FBuffer.Width() == FWidth && FBuffer.Height() == FHeight;
-  if (!composed || std::abs(DX) >= area.Width() || std::abs(DY) >= area.Height()) {
-    InvalidateRect(area);
-    return;
-  }
-  // The part of the area that receives moved pixels, filled row by row in
-  // the order that reads every source row before it is overwritten.
-  TRect kept = area;
-  kept.Offset(DX, DY);
-  kept = kept.Intersect(area);
-  const size_t pixel = static_cast<size_t>(FBuffer.BitsPerPixel() / 8);
-  const size_t bytes = static_cast<size_t>(kept.Width()) * pixel;
-  auto moveRow = [&](int Y) {
-    uint8_t* to = FBuffer.ScanLine(Y) + static_cast<size_t>(kept.Left) * pixel;
-    const uint8_t* from = FBuffer.ScanLine(Y - DY) + static_cast<size_t>(kept.Left - DX) * pixel;
-    std::memmove(to, from, bytes);
-  };
-  if (DY > 0)
-    for (int y = kept.Bottom - 1; y >= kept.Top; --y) moveRow(y);
-  else
-    for (int y = kept.Top; y < kept.Bottom; ++y) moveRow(y);
-  FDirty.Scroll(area, DX, DY);
-  // The uncovered strips: a band across the area where it moved down or
-  // up, and one along its side where it moved right or left.
-  if (DY > 0) FDirty.Add({area.Left, area.Top, area.Right, kept.Top});
-  if (DY < 0) FDirty.Add({area.Left, kept.Bottom, area.Right, area.Bottom});
-  if (DX > 0) FDirty.Add({area.Left, kept.Top, kept.Left, kept.Bottom});
-  if (DX < 0) FDirty.Add({kept.Right, kept.Top, area.Right, kept.Bottom});
-  FMoved.Add(kept);
+  FCompositor.Scroll({FWidth, FHeight}, area, DX, DY);
   SchedulePaint();
-}
-
-void TCustomForm::Compose(std::vector<TRect> Areas) {
-  const TRect client{0, 0, FWidth, FHeight};
-  // A translucent window's frame carries alpha; an opaque one's does not.
-  const bool alpha = FWindow && FWindow->Translucent();
-  const TPixelFormat format = alpha ? TPixelFormat::pf32bit : TPixelFormat::pfDevice;
-  if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight || FBuffer.PixelFormat() != format) {
-    // A new buffer holds nothing yet.
-    FBuffer.SetPixelFormat(format);
-    FBuffer.SetAlphaFormat(alpha ? TAlphaFormat::afPremultiplied : TAlphaFormat::afIgnored);
-    FBuffer.SetSize(FWidth, FHeight);
-    Areas = {client};
-    FMoved.Clear();
-  }
-  if (FWidth > 0 && FHeight > 0) {
-    TCanvas& canvas = FBuffer.Canvas();
-    TCanvasStateGuard canvasState(canvas);
-    canvas.SetOrigin({0, 0});
-    for (const TRect& area : Areas) PaintTree(canvas, {0, 0}, area.Intersect(client));
-  }
-  ++FPaintCount;
-  FLastComposed = std::move(Areas);
-  // Pixels moved within the frame since the last pass go to the window
-  // along with the composed areas.
-  if (FMoved.Empty()) {
-    if (FWindow) FWindow->Present(FBuffer, FLastComposed);
-    return;
-  }
-  TDirtyRegion presented = std::exchange(FMoved, {});
-  for (const TRect& area : FLastComposed) presented.Add(area);
-  if (FWindow) FWindow->Present(FBuffer, presented.Rects());
 }
 
 // ---- Input ---------------------------------------------------------------------
@@ -838,8 +782,8 @@ void TCustomForm::HostCloseRequested() {
 
 void TCustomForm::HostExposed() {
   if (!FWindow) return;
-  if (FBuffer.Width() == FWidth && FBuffer.Height() == FHeight && FPaintCount > 0) {
-    FWindow->Present(FBuffer, {TRect{0, 0, FWidth, FHeight}});
+  if (FCompositor.Holds({FWidth, FHeight})) {
+    FWindow->Present(FCompositor.Frame(), {TRect{0, 0, FWidth, FHeight}});
     return;
   }
   InvalidateAll();

@@ -14,7 +14,7 @@
 #include "platform/core/Object.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ControlTypes.h"
-#include "platform/ui/DirtyRegion.h"
+#include "platform/ui/FrameCompositor.h"
 #include "platform/ui/FormInput.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/WinControl.h"
@@ -120,9 +120,9 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   // The host window while the form has one (a shown top-level form).
   IHostWindow* HostWindow() const { return FWindow.get(); }
   // How many frames the form has composed.
-  int PaintCount() const { return FPaintCount; }
+  int PaintCount() const { return FCompositor.PaintCount(); }
   // The last composed frame (the client area, 32 bits a pixel).
-  const TBitmap& Frame() const { return FBuffer; }
+  const TBitmap& Frame() const { return FCompositor.Frame(); }
   // Adds Rect (client pixels) to the areas the next paint pass composes,
   // and schedules that pass on the message loop once. Areas far apart are
   // composed and presented each on its own.
@@ -134,7 +134,7 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   // composed again. Before the first frame the whole Rect is marked.
   void ScrollFrame(const TRect& Rect, int DX, int DY);
   // The areas (client pixels) the last paint pass composed and presented.
-  const std::vector<TRect>& LastComposed() const { return FLastComposed; }
+  const std::vector<TRect>& LastComposed() const { return FCompositor.LastComposed(); }
   // Composes the marked area now, when the form is shown.
   void PaintPending();
   // The mouse capture: the control that gets the mouse while a button
@@ -222,7 +222,6 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   void ApplyPosition();
   void UpdateHostLimits();
   void SchedulePaint();
-  void Compose(std::vector<TRect> Areas);
   // Marks the whole client area, for a window that must show everything.
   void InvalidateAll();
   // Whether the window's input reaches the controls: the form is shown and
@@ -276,13 +275,9 @@ class TCustomForm : public TWinControl, public IHostWindowEvents {
   TObjectRef<TWinControl> FActiveControl;
   TFormInput FInput{*this};
 
-  TBitmap FBuffer;
-  TDirtyRegion FDirty;
-  // Areas of the frame whose pixels ScrollFrame moved: presented, not composed.
-  TDirtyRegion FMoved;
-  std::vector<TRect> FLastComposed;
+  // The frame and what is still to be drawn in it.
+  TFrameCompositor FCompositor;
   bool FPaintPosted = false;
-  int FPaintCount = 0;
 };
 
 // The form that Control lies on: the outermost one with TopForm, the
