@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/core/Application.h"
-#include "platform/host/sdl/SdlX11.h"
+#include "platform/host/sdl/SdlX11Waiter.h"
 
 class TSdlHost;
 

@@ -12,6 +12,8 @@
 #include "platform/core/Application.h"
 #include "platform/core/Exceptions.h"
 #include "platform/host/sdl/SdlHostImpl.h"
+#include "platform/host/sdl/SdlX11Resources.h"
+#include "platform/host/sdl/SdlX11Window.h"
 #include "platform/host/sdl/XResourceDpi.h"
 #include "platform/os/Shell.h"
 

@@ -17,7 +17,7 @@
 #include "platform/host/sdl/SdlInput.h"
 #include "platform/host/sdl/SdlScreenCapture.h"
 #include "platform/host/sdl/SdlWindow.h"
-#include "platform/host/sdl/SdlX11.h"
+#include "platform/host/sdl/SdlX11Window.h"
 #include "platform/ui/Host.h"
 
 class TSdlHost final : public IHost {

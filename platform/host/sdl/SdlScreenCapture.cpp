@@ -1,6 +1,6 @@
 #include "platform/host/sdl/SdlScreenCapture.h"
 
-#include "platform/host/sdl/SdlX11.h"
+#include "platform/host/sdl/SdlX11Capture.h"
 
 std::vector<TRect> TSdlScreenCapture::Monitors() {
   // SDL lists the primary display first.

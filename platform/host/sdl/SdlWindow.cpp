@@ -8,7 +8,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/host/sdl/SdlHostImpl.h"
 #include "platform/host/sdl/SdlInput.h"
-#include "platform/host/sdl/SdlX11.h"
+#include "platform/host/sdl/SdlX11Window.h"
 
 namespace {
 
