@@ -1,15 +1,12 @@
 #include "platform/ui/CustomForm.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "platform/core/Application.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/FormReader.h"
 #include "platform/core/Guard.h"
-#include "platform/graphics/Canvas.h"
 #include "platform/ui/ApplicationHints.h"
 #include "platform/ui/ApplicationUI.h"
 #include "platform/ui/Screen.h"

@@ -77,12 +77,7 @@ std::vector<TObjectRef<FXWindowsControl>> FXBufferGraphicControl::ControlsAbove(
   return above;
 }
 
-void FXBufferGraphicControl::InvalidateControlsAbove() {
-  // Each re-render may change the parent's children; the ones there now
-  // are asked, those freed meanwhile passed over.
-  for (auto& ref : ControlsAbove())
-    if (FXWindowsControl* control = ref.Get()) control->Invalidate();
-}
+void FXBufferGraphicControl::InvalidateControlsAbove() { InvalidateEach(ControlsAbove()); }
 
 void FXBufferGraphicControl::Loaded() {
   TGuard guard(this);

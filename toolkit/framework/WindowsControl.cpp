@@ -194,10 +194,12 @@ std::vector<TObjectRef<FXWindowsControl>> FXWindowsControl::ControlsAbove() cons
   return above;
 }
 
-void FXWindowsControl::InvalidateControlsAbove() {
+void FXWindowsControl::InvalidateControlsAbove() { InvalidateEach(ControlsAbove()); }
+
+void InvalidateEach(const std::vector<TObjectRef<FXWindowsControl>>& Controls) {
   // Each re-render may change the parent's children; the ones there now
   // are asked, those freed meanwhile passed over.
-  for (auto& ref : ControlsAbove())
+  for (const auto& ref : Controls)
     if (FXWindowsControl* control = ref.Get()) control->Invalidate();
 }
 

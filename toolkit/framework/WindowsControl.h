@@ -141,3 +141,7 @@ class FXWindowsControl : public FXInteractive<FXCustomControl> {
   // an invalidation after loading did.
   bool FRenderDeferred = false;
 };
+
+// Invalidates each of Controls still there (the toolkit controls that show
+// another through their transparent parts, when it changed).
+void InvalidateEach(const std::vector<TObjectRef<FXWindowsControl>>& Controls);
