@@ -45,8 +45,10 @@ class FXInteractive : public TBase {
     if (auto* menu = Supports<FXPopupTarget>(FPopupMenu.Get())) menu->PopupAtPoint(this->ClientToScreen({X, Y}));
   }
 
-  // Each step below may run a handler that frees the control; the state
-  // changes first, then the platform's handling raises the event.
+  // Each step below may run a handler that frees the control (the state's
+  // own change, or the platform's handling that raises the event), and
+  // stops as soon as it is gone. The mouse coming or going changes the
+  // state before the event is raised; a press or a release after it.
   void MouseEnter() override {
     TGuard guard(this);
     SetInteractionState(FXControlState::Hover);
