@@ -42,22 +42,6 @@ class FirstMinuteOnDisplay : public FollowingTheDesktop<MixerOnDisplayTest>,
   TAudioServerKind ServerKind() const override { return GetParam(); }
   void StopClients() override { Streams.clear(); }
 
-  TForm1* Open() {
-    auto* form = NewForm<TForm1>(ApplicationComponent());
-    form->SetLeft(60);
-    form->SetTop(40);
-    form->Show();
-    std::optional<unsigned long> id;
-    PumpUntil([&] {
-      id = Display->FindWindow("Volume Mixer");
-      return id && Display->WindowViewable(*id);
-    });
-    if (!id) return nullptr;
-    Window = *id;
-    PumpUntil([&] { return form->Active(); }, 2s);
-    Pump(300ms);
-    return form;
-  }
   // The mouse away from the window, and the window's paints done.
   void Rest() {
     Display->MoveMouse(1200, 760);
@@ -127,7 +111,6 @@ class FirstMinuteOnDisplay : public FollowingTheDesktop<MixerOnDisplayTest>,
   }
 
   std::vector<TServerStream> Streams;
-  unsigned long Window = 0;
 };
 
 TEST_P(FirstMinuteOnDisplay, TheWheelTheListsSizeTheRowsWidthAndTheMenusTheme) {
@@ -135,7 +118,7 @@ TEST_P(FirstMinuteOnDisplay, TheWheelTheListsSizeTheRowsWidthAndTheMenusTheme) {
     Streams.push_back(Server->PlayStream(client));
     ASSERT_TRUE(Server->WaitStreams({Streams.back()}, 20s)) << client;
   }
-  TForm1* form = Open();
+  TForm1* form = OpenMixerWindow();
   ASSERT_TRUE(form);
   ASSERT_TRUE(PumpUntil([&] { return form->MixerCount() == 3; }));
   ASSERT_EQ(Levels(), (std::vector<int>{100, 100, 100}));
@@ -176,7 +159,7 @@ TEST_P(FirstMinuteOnDisplay, TheWheelTheListsSizeTheRowsWidthAndTheMenusTheme) {
   ASSERT_GT(bar->Position(), 0);
   form->SetBounds(form->Left(), form->Top(), form->Width(), 760);
   ASSERT_TRUE(PumpUntil([&] {
-    const auto g = Display->WindowGeometry(Window);
+    const auto g = Display->WindowGeometry(MixerWindow);
     return g && g->Height() >= 760 - 40;
   }));
   Rest();

@@ -49,21 +49,7 @@ class MainWindowOnDisplay : public MixerOnDisplayTest {
       ASSERT_TRUE(Server->WaitStreams({Streams.back()}, 20s)) << c;
     }
   }
-  TForm1* Open() {
-    auto* form = NewForm<TForm1>(ApplicationComponent());
-    form->SetLeft(60);
-    form->SetTop(40);
-    form->Show();
-    std::optional<unsigned long> id;
-    PumpUntil([&] {
-      id = Display->FindWindow("Volume Mixer");
-      return id && Display->WindowViewable(*id);
-    });
-    if (!id) return nullptr;
-    PumpUntil([&] { return form->Active(); }, 2s);
-    Pump(300ms);
-    return form;
-  }
+  TForm1* Open() { return OpenMixerWindow(); }
   std::vector<std::string> Names(TForm1* Form) {
     std::vector<std::string> names;
     for (int i = 1; i <= Form->MixerCount(); ++i) names.push_back(Form->Row(i)->NameText());

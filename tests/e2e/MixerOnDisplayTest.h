@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/MainForm.h"
 #include "platform/os/Com.h"
 #include "platform/os/pulse/PulseAudioBackend.h"
 #include "platform/ui/ApplicationUI.h"
@@ -44,6 +47,27 @@ class MixerOnDisplayTest : public ThemedDisplayTest {
     ThemedDisplayTest::TearDown();
   }
 
+  // The mixer's window opened at (60, 40) on the display, once the window
+  // manager shows it and it is active; nullptr when it never shows. Its
+  // window's id goes to MixerWindow.
+  TForm1* OpenMixerWindow() {
+    using namespace std::chrono_literals;
+    auto* form = NewForm<TForm1>(ApplicationComponent());
+    form->SetLeft(60);
+    form->SetTop(40);
+    form->Show();
+    std::optional<unsigned long> id;
+    PumpUntil([&] {
+      id = Display->FindWindow("Volume Mixer");
+      return id && Display->WindowViewable(*id);
+    });
+    if (!id) return nullptr;
+    MixerWindow = *id;
+    PumpUntil([&] { return form->Active(); }, 2s);
+    Pump(300ms);
+    return form;
+  }
+
   // The server to start; a test run on each kind answers its parameter.
   virtual TAudioServerKind ServerKind() const { return TAudioServerKind::PulseAudio; }
   // Ends the test's own streams while their server still runs.
@@ -51,6 +75,7 @@ class MixerOnDisplayTest : public ThemedDisplayTest {
 
   std::unique_ptr<TAudioServer> Server;
   bool AudioStarted = false;
+  unsigned long MixerWindow = 0;
 };
 
 // Base with the desktop's own settings service on a private bus, the colour
