@@ -37,7 +37,6 @@ constexpr const char* SettingsKey = "Software\\Volume Mixer";
 // row (FXPanel5) in the stored layout, whose controls stand where a row's do.
 constexpr int RowDesignWidth = 344;
 
-
 template <class T>
 T* Named(TComponent* Owner, const std::string& Name) {
   return dynamic_cast<T*>(Owner->FindComponent(Name));
