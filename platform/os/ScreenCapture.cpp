@@ -57,12 +57,13 @@ TRect ScreenCaptureRect(int Index) {
   return monitors[static_cast<size_t>(index)];
 }
 
-bool CaptureScreen(int Index, TRawImage& Into) {
+bool CaptureScreen(int Index, TRawImage& Into) { return CaptureScreenArea(ScreenCaptureRect(Index), Into); }
+
+bool CaptureScreenArea(const TRect& Area, TRawImage& Into) {
   Into = TRawImage();
-  const TRect area = ScreenCaptureRect(Index);
   const std::shared_ptr<IScreenCapture> backend = ScreenCaptureBackend();
-  if (!backend || area.IsEmpty()) return false;
-  return Checked(backend->CaptureArea(area, Into), Into);
+  if (!backend || Area.IsEmpty()) return false;
+  return Checked(backend->CaptureArea(Area, Into), Into);
 }
 
 bool CaptureDesktopBackground(TRawImage& Into) {

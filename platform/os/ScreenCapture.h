@@ -38,6 +38,10 @@ TRect ScreenCaptureRect(int Index);
 // The pixels of ScreenCaptureRect(Index); false (and Into empty) when
 // there is no such rectangle or nothing can be read.
 bool CaptureScreen(int Index, TRawImage& Into);
+// The pixels of Area (screen coordinates); false (and Into empty) when
+// Area is empty or nothing can be read. A large picture is read a band at a
+// time this way, never held whole.
+bool CaptureScreenArea(const TRect& Area, TRawImage& Into);
 // The desktop's background (see IScreenCapture); false (and Into empty)
 // when there is none to be had.
 bool CaptureDesktopBackground(TRawImage& Into);

@@ -363,18 +363,27 @@ void GaussianBlur(TBitmap& Bitmap, double Radius, int Threads) {
   });
 }
 
-void FastBlur(TBitmap& Bitmap, int Downscale, bool GDIDownscale, double Radius) {
-  CheckRadius(Radius);
-  if (Bitmap.Empty()) return;
+TSize FastBlurReducedSize(int Width, int Height, int Downscale) {
   const int factor = std::max(Downscale, 1);
   // The copy keeps at least 4 x 4 pixels, so that a small bitmap blurred with
   // a large factor still keeps something of its layout.
-  TBitmap small(std::max(Bitmap.Width() / factor, 4), std::max(Bitmap.Height() / factor, 4), TPixelFormat::pf24bit);
+  return {std::max(Width / factor, 4), std::max(Height / factor, 4)};
+}
+
+void StretchBlurred(TCanvas& Canvas, const TRect& Rect, TBitmap& Reduced) {
+  DrawBitmapGDI(Canvas, Rect, Reduced, 255, false, true);
+}
+
+void FastBlur(TBitmap& Bitmap, int Downscale, bool GDIDownscale, double Radius) {
+  CheckRadius(Radius);
+  if (Bitmap.Empty()) return;
+  const TSize size = FastBlurReducedSize(Bitmap.Width(), Bitmap.Height(), Downscale);
+  TBitmap small(size.cx, size.cy, TPixelFormat::pf24bit);
   const TRect smallRect{0, 0, small.Width(), small.Height()};
   if (GDIDownscale)
     DrawBitmapGDI(small.Canvas(), smallRect, Bitmap, 255, false, true);
   else
     small.Canvas().StretchDraw(smallRect, Bitmap);
   GaussianBlur(small, Radius);
-  DrawBitmapGDI(Bitmap.Canvas(), TRect{0, 0, Bitmap.Width(), Bitmap.Height()}, small, 255, false, true);
+  StretchBlurred(Bitmap.Canvas(), TRect{0, 0, Bitmap.Width(), Bitmap.Height()}, small);
 }

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Types.h"
 
 class TBitmap;
+class TCanvas;
 
 // Raised when a blur is asked of a bitmap or a radius it cannot work with.
 class EBlurError : public Exception {
@@ -86,3 +88,12 @@ void GaussianBlur(TBitmap& Bitmap, double Radius, int Threads);
 // about Radius * Downscale pixels. An empty bitmap is left alone; a radius that
 // is not positive raises EBlurError before anything is drawn.
 void FastBlur(TBitmap& Bitmap, int Downscale, bool GDIDownscale, double Radius);
+
+// FastBlur's two halves, for images kept at the reduced size and stretched
+// back only where they are drawn. The size of the reduced copy of a
+// Width x Height bitmap:
+TSize FastBlurReducedSize(int Width, int Height, int Downscale);
+// The stretch back: Reduced drawn over Rect of Canvas, edges mirrored. A
+// Rect larger than Canvas (offset so that the part wanted lands on it)
+// gives the same pixels there as the whole stretch would.
+void StretchBlurred(TCanvas& Canvas, const TRect& Rect, TBitmap& Reduced);

@@ -1,24 +1,47 @@
 #include "toolkit/window/BlurImages.h"
 
+#include <cstring>
 #include <exception>
 #include <system_error>
 
 #include "platform/core/Application.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Picture.h"
 #include "platform/os/DesktopPlaces.h"
 #include "platform/os/ScreenCapture.h"
+#include "toolkit/window/BandReduction.h"
 #include "toolkit/window/BitmapEffects.h"
 #include "toolkit/window/ShellFolders.h"
 
 struct FXBlurImages::TResult {
-  bool Wallpaper = false;  // else the screenshot
+  // The wallpaper images were built (with the file size they were built for).
+  bool Wallpaper = false;
   int32_t WallpaperSize = -1;
-  std::shared_ptr<TBitmap> Blurred;
-  std::shared_ptr<TBitmap> Plain;
+  std::shared_ptr<FXDesktopImage> BlurredWallpaper;
+  std::shared_ptr<FXDesktopImage> PlainWallpaper;
+  // A screenshot was taken: its blurred image, nullptr when the screen
+  // could not be read.
+  bool Screenshot = false;
+  std::shared_ptr<FXDesktopImage> BlurredScreenshot;
 };
 
 namespace {
+
+// How each image is blurred: its reduction and the blur of the reduced copy.
+constexpr int WallpaperDownscale = 10;
+constexpr double WallpaperRadius = 8;
+constexpr int ScreenshotDownscale = 8;
+constexpr double ScreenshotRadius = 3;
+
+// Rows of a capture into a band (32 bits, alpha ignored): the capture's
+// opaque pixels are already laid out as the band keeps them.
+void CopyRows(const TRawImage& Image, int Top, TBitmap& Band) {
+  const size_t bytes = static_cast<size_t>(Band.Width()) * 4;
+  for (int y = 0; y < Band.Height(); ++y)
+    std::memcpy(Band.ScanLine(y), Image.Pixels.data() + static_cast<size_t>(Top + y) * static_cast<size_t>(Image.Width),
+                bytes);
+}
 
 // A 24-bit bitmap of a capture (opaque pixels); nullptr for an empty one.
 std::shared_ptr<TBitmap> ToBitmap(const TRawImage& Image) {
@@ -36,22 +59,45 @@ std::shared_ptr<TBitmap> ToBitmap(const TRawImage& Image) {
   return bitmap;
 }
 
-// The wallpaper file stretched over the virtual desktop, as a desktop that
-// draws its background in no window of its own shows it; nullptr when the
-// file cannot be read.
-std::shared_ptr<TBitmap> WallpaperFromFile(const std::string& File, TRect Desktop) {
-  if (File.empty() || Desktop.IsEmpty()) return nullptr;
+// The wallpaper file's picture; nullptr when it cannot be read.
+std::shared_ptr<TPicture> LoadWallpaper(const std::string& File) {
+  if (File.empty()) return nullptr;
   try {
-    TPicture picture;
-    picture.LoadFromFile(File);
-    if (!picture.Graphic() || picture.Width() <= 0 || picture.Height() <= 0) return nullptr;
-    auto bitmap = std::make_shared<TBitmap>(Desktop.Width(), Desktop.Height(), TPixelFormat::pf24bit);
-    bitmap->Canvas().StretchDraw({0, 0, Desktop.Width(), Desktop.Height()}, *picture.Graphic());
-    return bitmap;
+    auto picture = std::make_shared<TPicture>();
+    picture->LoadFromFile(File);
+    if (!picture->Graphic() || picture->Width() <= 0 || picture->Height() <= 0) return nullptr;
+    return picture;
   } catch (const std::exception&) {
     // A missing or broken file shows as no wallpaper.
     return nullptr;
   }
+}
+
+// Rows of the wallpaper picture stretched over a Width x Height desktop, as
+// a desktop that draws its background in no window of its own shows it.
+TBandReader PictureRows(std::shared_ptr<TPicture> Picture, int Width, int Height) {
+  return [Picture, Width, Height](int Top, int, TBitmap& Band) {
+    // A band reused from the rows before starts black, as a new bitmap
+    // does, under a picture with transparent parts.
+    Band.Canvas().Brush().SetStyle(TBrushStyle::bsSolid);
+    Band.Canvas().Brush().SetColor(clBlack);
+    Band.Canvas().FillRect(TRect{0, 0, Band.Width(), Band.Height()});
+    Band.Canvas().StretchDraw(TRect{0, -Top, Width, Height - Top}, *Picture->Graphic());
+    return true;
+  };
+}
+
+// The blurred image of a Width x Height image read by Read: reduced band
+// by band, blurred at the reduced size, kept so. nullptr when it cannot be
+// read.
+std::shared_ptr<FXDesktopImage> BlurReduced(int Width, int Height, int Downscale, double Radius,
+                                            const TBandReader& Read) {
+  if (Width <= 0 || Height <= 0) return nullptr;
+  const TSize size = FastBlurReducedSize(Width, Height, Downscale);
+  auto reduced = std::make_shared<TBitmap>(size.cx, size.cy, TPixelFormat::pf24bit);
+  if (!ReduceByBands(Width, Height, *reduced, Read)) return nullptr;
+  GaussianBlur(*reduced, Radius);
+  return FXDesktopImage::Reduced(std::move(reduced), Width, Height);
 }
 
 }  // namespace
@@ -63,64 +109,102 @@ FXBlurImages::~FXBlurImages() {
   Join();
 }
 
-std::shared_ptr<TBitmap> FXBlurImages::Image(FXBlurVersion Version) const {
+std::shared_ptr<FXDesktopImage> FXBlurImages::Image(FXBlurVersion Version) const {
   switch (Version) {
     case FXBlurVersion::WallpaperBlurred: return FBlurredWallpaper;
     case FXBlurVersion::Wallpaper: return FPlainWallpaper;
-    case FXBlurVersion::Screenshot: return FBlurredScreenshot;
+    case FXBlurVersion::Screenshot: return FScreenUnreadable ? FBlurredWallpaper : FBlurredScreenshot;
     case FXBlurVersion::None: break;
   }
   return nullptr;
 }
 
-void FXBlurImages::BuildWallpaperImages() {
-  if (FImageBuilding) return;
+std::function<void(FXBlurImages::TResult&)> FXBlurImages::WallpaperWork(bool Plain) {
   // The capture reads through the window system's connection, which
   // belongs to the main thread; the desktop's own background first.
   auto captured = std::make_shared<TRawImage>();
   const bool fromDesktop = CaptureDesktopBackground(*captured);
   const std::string file = fromDesktop ? std::string() : DesktopPlaces().WallpaperFile;
   const TRect desktop = VirtualDesktopRect();
-  Start(
-      [captured, fromDesktop, file, desktop](TResult& Result) {
-        std::shared_ptr<TBitmap> image = fromDesktop ? ToBitmap(*captured) : WallpaperFromFile(file, desktop);
-        if (!image) return;
-        Result.Plain = std::make_shared<TBitmap>();
-        Result.Plain->Assign(image.get());
-        FastBlur(*image, 10, false, 8);
-        Result.Blurred = std::move(image);
-      },
-      GetWallpaperSize(), true);
+  const int32_t size = GetWallpaperSize();
+  return [captured, fromDesktop, file, desktop, size, Plain](TResult& Result) {
+    Result.Wallpaper = true;
+    Result.WallpaperSize = size;
+    if (fromDesktop) {
+      const TRawImage& image = *captured;
+      Result.BlurredWallpaper =
+          BlurReduced(image.Width, image.Height, WallpaperDownscale, WallpaperRadius,
+                      [&image](int Top, int, TBitmap& Band) { CopyRows(image, Top, Band); return true; });
+      if (Plain && Result.BlurredWallpaper) Result.PlainWallpaper = FXDesktopImage::FullSize(ToBitmap(image));
+      return;
+    }
+    const std::shared_ptr<TPicture> picture = LoadWallpaper(file);
+    if (!picture || desktop.IsEmpty()) return;
+    const TBandReader rows = PictureRows(picture, desktop.Width(), desktop.Height());
+    Result.BlurredWallpaper =
+        BlurReduced(desktop.Width(), desktop.Height(), WallpaperDownscale, WallpaperRadius, rows);
+    if (Plain && Result.BlurredWallpaper) {
+      auto plain = std::make_shared<TBitmap>(desktop.Width(), desktop.Height(), TPixelFormat::pf24bit);
+      plain->Canvas().StretchDraw(TRect{0, 0, desktop.Width(), desktop.Height()}, *picture->Graphic());
+      Result.PlainWallpaper = FXDesktopImage::FullSize(std::move(plain));
+    }
+  };
+}
+
+void FXBlurImages::BuildWallpaperImages(bool Plain) {
+  if (FImageBuilding) return;
+  Start(WallpaperWork(Plain));
 }
 
 void FXBlurImages::BuildScreenshotImage() {
   if (FImageBuilding) return;
-  auto captured = std::make_shared<TRawImage>();
-  CaptureScreen(-2, *captured);
-  Start(
-      [captured](TResult& Result) {
-        std::shared_ptr<TBitmap> image = ToBitmap(*captured);
-        if (!image) return;
-        FastBlur(*image, 8, false, 3);
-        Result.Blurred = std::move(image);
-      },
-      FWallpaperSize, false);
+  // Read here, a band at a time, straight into the reduced copy: the whole
+  // screen is never held. Only the blur is left to the worker.
+  const TRect area = ScreenCaptureRect(-2);
+  auto reduced = std::make_shared<TBitmap>();
+  bool read = false;
+  if (!area.IsEmpty()) {
+    const TSize size = FastBlurReducedSize(area.Width(), area.Height(), ScreenshotDownscale);
+    reduced->SetPixelFormat(TPixelFormat::pf24bit);
+    reduced->SetSize(size.cx, size.cy);
+    TRawImage rows;
+    read = ReduceByBands(area.Width(), area.Height(), *reduced, [&](int Top, int Bottom, TBitmap& Band) {
+      if (!CaptureScreenArea(TRect{area.Left, area.Top + Top, area.Right, area.Top + Bottom}, rows) ||
+          rows.Width != Band.Width() || rows.Height != Band.Height())
+        return false;
+      CopyRows(rows, 0, Band);
+      return true;
+    });
+  }
+  // A screen that cannot be read shows the blurred wallpaper instead,
+  // built now when there is none yet.
+  std::function<void(TResult&)> wallpaper;
+  if (!read && !FBlurredWallpaper) wallpaper = WallpaperWork(false);
+  const int width = area.Width(), height = area.Height();
+  Start([reduced, read, width, height, wallpaper](TResult& Result) {
+    Result.Screenshot = true;
+    if (read) {
+      GaussianBlur(*reduced, ScreenshotRadius);
+      Result.BlurredScreenshot = FXDesktopImage::Reduced(reduced, width, height);
+    } else if (wallpaper) {
+      wallpaper(Result);
+    }
+  });
 }
 
-void FXBlurImages::Start(std::function<void(TResult&)> Work, int32_t WallpaperSize, bool Wallpaper) {
+void FXBlurImages::Start(std::function<void(TResult&)> Work) {
   Join();
   FImageBuilding = true;
   auto result = std::make_shared<TResult>();
-  result->Wallpaper = Wallpaper;
-  result->WallpaperSize = WallpaperSize;
   auto build = [this, work = std::move(Work), result] {
     try {
       work(*result);
     } catch (...) {
       // An image that cannot be built is an empty one: the backdrop shows
       // its plain colour.
-      result->Blurred.reset();
-      result->Plain.reset();
+      result->BlurredWallpaper.reset();
+      result->PlainWallpaper.reset();
+      result->BlurredScreenshot.reset();
     }
     std::lock_guard lock(FLock);
     FDone = std::make_unique<TResult>(std::move(*result));
@@ -149,11 +233,13 @@ void FXBlurImages::TakeResult() {
   if (!done) return;
   // A new image replaces the previous one of its kind.
   if (done->Wallpaper) {
-    FBlurredWallpaper = std::move(done->Blurred);
-    FPlainWallpaper = std::move(done->Plain);
+    FBlurredWallpaper = std::move(done->BlurredWallpaper);
+    FPlainWallpaper = std::move(done->PlainWallpaper);
     FWallpaperSize = done->WallpaperSize;
-  } else {
-    FBlurredScreenshot = std::move(done->Blurred);
+  }
+  if (done->Screenshot) {
+    FBlurredScreenshot = std::move(done->BlurredScreenshot);
+    FScreenUnreadable = !FBlurredScreenshot;
   }
   FLastImageBuild = Application().Clock().Now();
   FImageBuilding = false;
@@ -178,6 +264,7 @@ void FXBlurImages::Clear() {
   FBlurredWallpaper.reset();
   FPlainWallpaper.reset();
   FBlurredScreenshot.reset();
+  FScreenUnreadable = false;
   FImageBuilding = false;
   FWallpaperSize = 0;
   FLastImageBuild = -1;

@@ -29,6 +29,20 @@ std::set<FXBlurMaterial*>& Materials() {
   return materials;
 }
 
+// Whether some material shows Version: the plain wallpaper is built only then.
+bool SomeMaterialShows(FXBlurVersion Version) {
+  for (const FXBlurMaterial* material : Materials())
+    if (material->Version() == Version) return true;
+  return false;
+}
+
+// The plain wallpaper was left out of the last build (no material showed
+// it then) while the blurred one, built from the same picture, is in.
+bool PlainWallpaperLeftOut() {
+  FXBlurImages& images = BlurImages();
+  return !images.HasImage(FXBlurVersion::Wallpaper) && images.HasImage(FXBlurVersion::WallpaperBlurred);
+}
+
 void RepaintMaterials() {
   // A repaint may free a material (its owner's paint handler); the set is
   // read afresh for each.
@@ -95,6 +109,8 @@ void FXBlurMaterial::SetVersion(FXBlurVersion Value) {
   if (Value == FVersion) return;
   FVersion = Value;
   Invalidate();
+  // The plain wallpaper is made only for materials that show it.
+  if (Value == FXBlurVersion::Wallpaper && PlainWallpaperLeftOut()) RebuildImage();
 }
 
 void FXBlurMaterial::SetRefreshMode(FXGlassRefreshMode Value) {
@@ -150,7 +166,7 @@ void FXBlurMaterial::PaintBuffer() {
     bool& Flag;
     ~TDrawingScope() { Flag = false; }
   } scope{FDrawing};
-  const std::shared_ptr<TBitmap> image = images.Image(FVersion);
+  const std::shared_ptr<FXDesktopImage> image = images.Image(FVersion);
   if (!images.ImageBuilding() && image) {
     // The part of the desktop image that lies behind the control.
     const TRect desktop = VirtualDesktopRect();
@@ -159,7 +175,7 @@ void FXBlurMaterial::PaintBuffer() {
     TBitmap part(Width(), Height(), TPixelFormat::pf24bit);
     part.Canvas().Brush().SetColor(Background());
     part.Canvas().FillRect(all);
-    part.Canvas().CopyRect(all, image->Canvas(), source);
+    image->DrawPart(part.Canvas(), all, source);
     DrawBitmapOpacity(buffer, all, part, 255, false);
     if (FEnableTinting) {
       TRect tint = buffer.ClipRect();
@@ -187,7 +203,9 @@ void FXBlurMaterial::SyncroniseImage() {
   switch (FVersion) {
     case FXBlurVersion::WallpaperBlurred:
     case FXBlurVersion::Wallpaper:
-      if (GetWallpaperSize() != images.WallpaperSize()) RebuildImage();
+      if (GetWallpaperSize() != images.WallpaperSize() ||
+          (FVersion == FXBlurVersion::Wallpaper && PlainWallpaperLeftOut()))
+        RebuildImage();
       break;
     case FXBlurVersion::Screenshot: {
       // Whole seconds between the build and now, as the rule counts them.
@@ -203,7 +221,9 @@ void FXBlurMaterial::SyncroniseImage() {
 void FXBlurMaterial::RebuildImage() {
   switch (FVersion) {
     case FXBlurVersion::WallpaperBlurred:
-    case FXBlurVersion::Wallpaper: BlurImages().BuildWallpaperImages(); break;
+    case FXBlurVersion::Wallpaper:
+      BlurImages().BuildWallpaperImages(SomeMaterialShows(FXBlurVersion::Wallpaper));
+      break;
     case FXBlurVersion::Screenshot: BlurImages().BuildScreenshotImage(); break;
     case FXBlurVersion::None: break;
   }

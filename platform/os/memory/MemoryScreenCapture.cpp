@@ -2,7 +2,7 @@
 
 bool TMemoryScreenCapture::CaptureArea(const TRect& Area, TRawImage& Into) {
   ++Captures;
-  if (Area.IsEmpty()) return false;
+  if (Area.IsEmpty() || Unreadable) return false;
   Into.Width = Area.Width();
   Into.Height = Area.Height();
   Into.Pixels.assign(static_cast<size_t>(Into.Width) * static_cast<size_t>(Into.Height), 0xFF000000u);

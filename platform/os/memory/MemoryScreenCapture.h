@@ -15,6 +15,9 @@ class TMemoryScreenCapture : public IScreenCapture {
   TPoint Origin;
   // The desktop's background; none when empty.
   std::optional<TRawImage> Background;
+  // The screen cannot be read (a compositor that keeps it to itself): every
+  // capture of an area fails.
+  bool Unreadable = false;
   int Captures = 0;
 
   std::vector<TRect> Monitors() override { return MonitorRects; }

@@ -13,6 +13,9 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Stream.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/os/DesktopPlaces.h"
 #include "platform/os/ScreenCapture.h"
 #include "platform/os/memory/MemoryScreenCapture.h"
@@ -213,6 +216,80 @@ TEST_F(BlurMaterialTest, WithoutAnImageOrWhileOneIsBuiltThePlainColourShows) {
     EXPECT_EQ(drawnOver, 1) << row.Name << ": what the owner draws over the material";
     material->OnPaintBuffer = nullptr;
   }
+}
+
+// Where the screen cannot be read, a screenshot material shows the blurred
+// wallpaper (the desktop's own background, else the wallpaper file), else
+// its plain colour; never black, never an error.
+TEST_F(BlurMaterialTest, WhereTheScreenCannotBeReadTheScreenshotShowsTheBlurredWallpaper) {
+  constexpr uint32_t ScreenBlue = 0xFF2040C0u, DesktopGreen = 0xFF30B040u;
+  constexpr TColor FileRed = static_cast<TColor>(0x0000E0);  // TColor is 0x00BBGGRR
+  struct Row {
+    const char* Name;
+    bool Unreadable;
+    bool NoMonitor;      // nothing to read at all
+    bool DesktopBackground;
+    bool WallpaperFile;
+    TColor Shown;        // in the middle of the material, untinted
+  };
+  const TColor blue = static_cast<TColor>(0xC04020), green = static_cast<TColor>(0x40B030);
+  const Row rows[] = {
+      {"the screen is read: the screenshot", false, false, true, true, blue},
+      {"unreadable: the desktop's own background, blurred", true, false, true, true, green},
+      {"unreadable, no desktop background: the wallpaper file, blurred", true, false, false, true, FileRed},
+      {"unreadable and no wallpaper at all: the plain colour", true, false, false, false, static_cast<TColor>(0xFFFFFF)},
+      {"no monitor to read: the plain colour", false, true, false, false, static_cast<TColor>(0xFFFFFF)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TearDown();
+    SetUp();
+    Screen->Screen.Pixels.assign(Screen->Screen.Pixels.size(), ScreenBlue);
+    Screen->Unreadable = row.Unreadable;
+    if (row.NoMonitor) Screen->MonitorRects.clear();
+    if (row.DesktopBackground)
+      Screen->Background->Pixels.assign(Screen->Background->Pixels.size(), DesktopGreen);
+    else
+      Screen->Background.reset();
+    if (row.WallpaperFile) {
+      TBitmap red(64, 48, TPixelFormat::pf24bit);
+      red.Canvas().Brush().SetColor(FileRed);
+      red.Canvas().FillRect(TRect{0, 0, 64, 48});
+      TMemoryStream bmp;
+      red.SaveToStream(bmp);
+      std::ofstream(Wallpaper, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(bmp.Bytes().data()), static_cast<std::streamsize>(bmp.Bytes().size()));
+    } else {
+      fs::remove(Wallpaper);
+    }
+    FXBlurMaterial* material = Material(FXBlurVersion::Screenshot);
+    material->SetEnableTinting(false);
+    material->SyncroniseImage();
+    Built();
+    Application().ProcessMessages();
+    EXPECT_TRUE(Near(material->Buffer().Pixels(50, 40), row.Shown))
+        << std::hex << material->Buffer().Pixels(50, 40) << " instead of " << row.Shown;
+    EXPECT_EQ(BlurImages().ScreenUnreadable(), row.Unreadable || row.NoMonitor);
+    // Tinted as usual over whatever shows.
+    material->SetEnableTinting(true);
+    const TColor tinted = material->Buffer().Pixels(50, 40);
+    EXPECT_GT(GetRValue(tinted) + GetGValue(tinted) + GetBValue(tinted), 3 * 150) << "the light tint";
+  }
+}
+
+// The plain wallpaper is as large as the desktop; it is made only while a
+// material shows it, and then at once.
+TEST_F(BlurMaterialTest, ThePlainWallpaperIsMadeOnlyForAMaterialThatShowsIt) {
+  FXBlurMaterial* material = Material(FXBlurVersion::WallpaperBlurred);
+  material->SyncroniseImage();
+  Built();
+  EXPECT_TRUE(BlurImages().HasImage(FXBlurVersion::WallpaperBlurred));
+  EXPECT_FALSE(BlurImages().HasImage(FXBlurVersion::Wallpaper));
+  EXPECT_EQ(BlurImages().Image(FXBlurVersion::WallpaperBlurred)->Kept().Width(), 640 / 10) << "kept reduced";
+  material->SetVersion(FXBlurVersion::Wallpaper);
+  Built();
+  ASSERT_TRUE(BlurImages().HasImage(FXBlurVersion::Wallpaper));
+  EXPECT_EQ(BlurImages().Image(FXBlurVersion::Wallpaper)->Kept().Width(), 640);
 }
 
 // A material's colours are its own: giving one material another's set
