@@ -15,12 +15,14 @@
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/host/headless/HeadlessWindow.h"
 #include "platform/host/sdl/SdlHost.h"
+#include "platform/os/ScreenCapture.h"
 #include "platform/ui/ApplicationUI.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Panel.h"
 #include "support/CountingHost.h"
 #include "support/Display.h"
+#include "toolkit/window/BlurImages.h"
 
 namespace {
 // A control that paints a filled, outlined box and a caption, like a typical
@@ -218,5 +220,34 @@ static void BM_RepaintTwoFarApartAreasInARealWindow(benchmark::State& state) {
   delete form;
 }
 BENCHMARK(BM_RepaintTwoFarApartAreasInARealWindow)->Unit(benchmark::kMicrosecond);
+
+// Reading the screen of the private display (1280 x 800) for a frosted
+// backdrop: the whole screen in one capture, against the backdrop's own
+// reading, a band of the rows its reduced copy samples at a time, straight
+// into that copy (the main thread's share of a screenshot image; the blur
+// that follows runs on a worker).
+static void BM_CaptureWholeScreenInARealWindow(benchmark::State& state) {
+  TRealWindows real;
+  TForm* form = ShownInARealWindow(real, state);
+  if (!form) return;
+  TRawImage image;
+  for (auto _ : state) benchmark::DoNotOptimize(CaptureScreen(-2, image));
+  delete form;
+}
+BENCHMARK(BM_CaptureWholeScreenInARealWindow)->Unit(benchmark::kMillisecond);
+
+static void BM_ReadScreenForABackdropInARealWindow(benchmark::State& state) {
+  TRealWindows real;
+  TForm* form = ShownInARealWindow(real, state);
+  if (!form) return;
+  for (auto _ : state) {
+    BlurImages().BuildScreenshotImage();
+    state.PauseTiming();
+    BlurImages().Clear();
+    state.ResumeTiming();
+  }
+  delete form;
+}
+BENCHMARK(BM_ReadScreenForABackdropInARealWindow)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -19,6 +19,10 @@ bool Checked(bool Captured, TRawImage& Into) {
 
 }  // namespace
 
+TScreenReader IScreenCapture::Reader() {
+  return [this](const TRect& Area, TRawImage& Into) { return CaptureArea(Area, Into); };
+}
+
 std::shared_ptr<IScreenCapture> ScreenCaptureBackend() {
   std::lock_guard lock(BackendLock);
   return Backend;
@@ -64,6 +68,20 @@ bool CaptureScreenArea(const TRect& Area, TRawImage& Into) {
   const std::shared_ptr<IScreenCapture> backend = ScreenCaptureBackend();
   if (!backend || Area.IsEmpty()) return false;
   return Checked(backend->CaptureArea(Area, Into), Into);
+}
+
+TScreenReader OpenScreenReader() {
+  const std::shared_ptr<IScreenCapture> backend = ScreenCaptureBackend();
+  if (!backend) return [](const TRect&, TRawImage& Into) {
+    Into = TRawImage();
+    return false;
+  };
+  // The backend stays alive with the reader.
+  return [backend, read = backend->Reader()](const TRect& Area, TRawImage& Into) {
+    Into = TRawImage();
+    if (Area.IsEmpty()) return false;
+    return Checked(read(Area, Into), Into);
+  };
 }
 
 bool CaptureDesktopBackground(TRawImage& Into) {

@@ -168,8 +168,9 @@ void FXBlurImages::BuildScreenshotImage() {
     reduced->SetPixelFormat(TPixelFormat::pf24bit);
     reduced->SetSize(size.cx, size.cy);
     TRawImage rows;
+    const TScreenReader screen = OpenScreenReader();
     read = ReduceByBands(area.Width(), area.Height(), *reduced, [&](int Top, int Bottom, TBitmap& Band) {
-      if (!CaptureScreenArea(TRect{area.Left, area.Top + Top, area.Right, area.Top + Bottom}, rows) ||
+      if (!screen(TRect{area.Left, area.Top + Top, area.Right, area.Top + Bottom}, rows) ||
           rows.Width != Band.Width() || rows.Height != Band.Height())
         return false;
       CopyRows(rows, 0, Band);

@@ -20,3 +20,5 @@ bool TSdlScreenCapture::CaptureArea(const TRect& Area, TRawImage& Into) {
 bool TSdlScreenCapture::CaptureDesktopBackground(TRawImage& Into) {
   return SdlX11CaptureDesktopBackground(FWindow, Into);
 }
+
+TScreenReader TSdlScreenCapture::Reader() { return SdlX11ScreenReader(FWindow); }

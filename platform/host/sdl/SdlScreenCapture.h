@@ -15,6 +15,7 @@ class TSdlScreenCapture : public IScreenCapture {
   std::vector<TRect> Monitors() override;
   bool CaptureArea(const TRect& Area, TRawImage& Into) override;
   bool CaptureDesktopBackground(TRawImage& Into) override;
+  TScreenReader Reader() override;
 
  private:
   SDL_Window* FWindow;

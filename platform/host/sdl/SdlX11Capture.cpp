@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/host/sdl/SdlX11Connection.h"
@@ -106,34 +107,73 @@ bool RootOf(SDL_Window* Window, Display*& D, XWindowAttributes& Root) {
 
 }  // namespace
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// Area of the root window into Into; parts beyond the screen stay black.
+// False when the server answers the read with an error (a rootless
+// server's root window has no pixels of its own) or no image.
+bool ReadRootArea(Display* D, const XWindowAttributes& Root, const TRect& Area, TErrorTrap& Trap, TRawImage& Into) {
+  Into = TRawImage();
+  if (Area.IsEmpty()) return false;
+  // Only what lies on the screen can be read; the rest stays black.
+  const TRect visible = Area.Intersect(TRect{0, 0, Root.width, Root.height});
+  Into.Width = Area.Width();
+  Into.Height = Area.Height();
+  Into.Pixels.assign(static_cast<size_t>(Into.Width) * static_cast<size_t>(Into.Height), 0xFF000000u);
+  if (visible.IsEmpty()) return true;
+  XImage* image = XGetImage(D, Root.root, visible.Left, visible.Top, static_cast<unsigned>(visible.Width()),
+                            static_cast<unsigned>(visible.Height()), AllPlanes, ZPixmap);
+  // The request waits for its reply, so an error has come in with it.
+  if (!image || Trap.FailedAlready()) {
+    if (image) XDestroyImage(image);
+    Into = TRawImage();
+    return false;
+  }
+  CopyImage(image, Root.visual, visible.Left - Area.Left, visible.Top - Area.Top, Into);
+  XDestroyImage(image);
+  return true;
+}
+
+}  // namespace
+#endif
+
 bool SdlX11CaptureScreen(SDL_Window* Window, const TRect& Area, TRawImage& Into) {
   Into = TRawImage();
 #if defined(SDL_VIDEO_DRIVER_X11)
   Display* display = nullptr;
   XWindowAttributes rootAttributes;
   if (Area.IsEmpty() || !RootOf(Window, display, rootAttributes)) return false;
-  const ::Window root = rootAttributes.root;
-  // Only what lies on the screen can be read; the rest stays black.
-  const TRect visible = Area.Intersect(TRect{0, 0, rootAttributes.width, rootAttributes.height});
-  Into.Width = Area.Width();
-  Into.Height = Area.Height();
-  Into.Pixels.assign(static_cast<size_t>(Into.Width) * static_cast<size_t>(Into.Height), 0xFF000000u);
-  if (visible.IsEmpty()) return true;
   TErrorTrap trap(display);
-  XImage* image = XGetImage(display, root, visible.Left, visible.Top, static_cast<unsigned>(visible.Width()),
-                            static_cast<unsigned>(visible.Height()), AllPlanes, ZPixmap);
-  if (!image || trap.Failed()) {
-    if (image) XDestroyImage(image);
-    Into = TRawImage();
-    return false;
-  }
-  CopyImage(image, rootAttributes.visual, visible.Left - Area.Left, visible.Top - Area.Top, Into);
-  XDestroyImage(image);
-  return true;
+  return ReadRootArea(display, rootAttributes, Area, trap, Into) && !trap.Failed();
 #else
   (void)Window;
   (void)Area;
   return false;
+#endif
+}
+
+TScreenReader SdlX11ScreenReader(SDL_Window* Window) {
+  const TScreenReader none = [](const TRect&, TRawImage& Into) {
+    Into = TRawImage();
+    return false;
+  };
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = nullptr;
+  XWindowAttributes rootAttributes;
+  if (!RootOf(Window, display, rootAttributes)) return none;
+  auto trap = std::make_shared<TErrorTrap>(display);
+  return [display, rootAttributes, trap](const TRect& Area, TRawImage& Into) {
+    // After an error, nothing more is read.
+    if (trap->FailedAlready()) {
+      Into = TRawImage();
+      return false;
+    }
+    return ReadRootArea(display, rootAttributes, Area, *trap, Into);
+  };
+#else
+  (void)Window;
+  return none;
 #endif
 }
 

@@ -39,4 +39,6 @@ bool TErrorTrap::Failed() {
   return ErrorTrapped;
 }
 
+bool TErrorTrap::FailedAlready() const { return ErrorTrapped; }
+
 #endif

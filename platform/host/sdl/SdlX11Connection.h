@@ -38,6 +38,9 @@ class TErrorTrap {
   TErrorTrap& operator=(const TErrorTrap&) = delete;
   // Whether a request since the scope began failed.
   bool Failed();
+  // The same without a round trip, for after a request that waits for its
+  // reply (its error, if any, has come in by then).
+  bool FailedAlready() const;
 
  private:
   Display* FDisplay;
