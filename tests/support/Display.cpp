@@ -54,9 +54,14 @@ TRgba TScreenshot::Pixel(int X, int Y) const {
 // ---------------------------------------------------------------------------
 // The display
 
-std::string TDisplay::MissingTools(bool WindowManager) {
-  std::vector<std::string> tools = {"Xvfb", "xdotool", "xwininfo", "xprop", "import"};
-  if (WindowManager) tools.push_back("openbox");
+std::string TDisplay::MissingTools(bool WindowManager, TDisplayServer Server) {
+  std::vector<std::string> tools = {"xdotool", "xwininfo", "xprop", "import"};
+  if (Server == TDisplayServer::RootlessXwayland) {
+    tools.insert(tools.begin(), {"weston", "Xwayland"});
+  } else {
+    tools.insert(tools.begin(), "Xvfb");
+    if (WindowManager) tools.push_back("openbox");
+  }
   std::string missing;
   for (const auto& tool : tools)
     if (!OnPath(tool)) missing += missing.empty() ? tool : ", " + tool;
@@ -64,7 +69,8 @@ std::string TDisplay::MissingTools(bool WindowManager) {
                                     "; scripts/setup installs them)";
 }
 
-TDisplay::TDisplay(bool WindowManager) : FWindowManager(WindowManager) {
+TDisplay::TDisplay(bool WindowManager, TDisplayServer Server)
+    : FWindowManager(WindowManager && Server == TDisplayServer::Xvfb), FServer(Server) {
   char pattern[] = "/tmp/mixer-display-XXXXXX";
   if (!mkdtemp(pattern)) {
     ADD_FAILURE() << "cannot create a directory for the display: " << std::strerror(errno);
@@ -112,6 +118,7 @@ bool TDisplay::Start() {
 }
 
 bool TDisplay::StartServer() {
+  if (FServer == TDisplayServer::RootlessXwayland) return StartXwayland();
   // The server picks a free display number itself and writes it to the
   // descriptor once it accepts connections: no guessing that races with
   // other test programs starting displays at the same time.
@@ -144,6 +151,51 @@ bool TDisplay::StartServer() {
   }
   FName = ":" + number;
   return true;
+}
+
+bool TDisplay::StartXwayland() {
+  // The compositor keeps its socket in a runtime folder of its own, which
+  // must be private to its user.
+  const std::string runtime = FDirectory + "/runtime";
+  std::error_code error;
+  std::filesystem::create_directories(runtime, error);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, error);
+  const std::string screen[] = {"--width=" + std::to_string(ScreenWidth), "--height=" + std::to_string(ScreenHeight)};
+  FServerPid = Spawn({"weston", "--backend=headless-backend.so", "--xwayland", "--socket=wayland-test", "--idle-time=0",
+                      "--no-config", screen[0], screen[1]},
+                     ChildEnvironment({"XDG_RUNTIME_DIR=" + runtime, "LC_ALL=C"}), -1, FDirectory + "/server.log");
+  if (FServerPid <= 0) {
+    FServerPid = 0;
+    ADD_FAILURE() << "cannot start weston";
+    return false;
+  }
+  StopAtExit(FServerPid);
+  // The compositor names the X display it listens on in its log (it picks
+  // a free number itself); Xwayland starts with the first X client.
+  static const std::regex listening(R"(xserver listening on display (:[0-9]+))");
+  const auto deadline = std::chrono::steady_clock::now() + ServerStartTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::smatch match;
+    const std::string log = ReadFile(FDirectory + "/server.log");
+    if (std::regex_search(log, match, listening)) {
+      FName = match[1];
+      // Waits for Xwayland to answer, so that the test's first window does
+      // not race its start.
+      if (Run({"xprop", "-root", "-len", "0"}).ExitCode == 0) return true;
+    }
+    if (WaitExit(FServerPid, 0ms) >= 0) {
+      ExitedByItself(FServerPid);
+      FServerPid = 0;
+      ADD_FAILURE() << "weston exited at start:\n" << LogTail("server.log");
+      return false;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  ADD_FAILURE() << "weston gave no X display within " << ServerStartTimeout.count() << " s:\n"
+                << LogTail("server.log");
+  Terminate(FServerPid);
+  FServerPid = 0;
+  return false;
 }
 
 bool TDisplay::StartWindowManager() {
@@ -330,8 +382,8 @@ bool TDisplay::WaitUntil(const std::function<bool()>& Predicate, std::chrono::mi
 }
 
 void TDisplayTest::SetUp() {
-  if (std::string missing = TDisplay::MissingTools(); !missing.empty()) GTEST_SKIP() << missing;
-  Display = std::make_unique<TDisplay>();
+  if (std::string missing = TDisplay::MissingTools(true, Server); !missing.empty()) GTEST_SKIP() << missing;
+  Display = std::make_unique<TDisplay>(true, Server);
   ASSERT_TRUE(Display->Start());
 }
 

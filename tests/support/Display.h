@@ -1,7 +1,9 @@
 #pragma once
 // A private X display for tests that open real windows: a virtual screen
 // (Xvfb) with, when asked, a window manager (openbox) for frames, moving and
-// closing. The test process reaches it through DISPLAY; input is faked with
+// closing; or, for what a Wayland desktop shows a program on X, a rootless
+// Xwayland served by a compositor without a screen (weston's headless
+// backend), whose root window has no pixels to read back. The test process reaches it through DISPLAY; input is faked with
 // xdotool, screenshots come from ImageMagick's import. Everything started
 // here is stopped by the process ids it was started with.
 
@@ -41,16 +43,20 @@ class TScreenshot {
   std::shared_ptr<TPngImage> FImage;
 };
 
+// Which X server a display runs.
+enum class TDisplayServer { Xvfb, RootlessXwayland };
+
 class TDisplay {
  public:
   static constexpr int ScreenWidth = 1280;
   static constexpr int ScreenHeight = 800;
 
   // What this machine lacks to run a display for tests; empty when nothing.
-  static std::string MissingTools(bool WindowManager = true);
+  static std::string MissingTools(bool WindowManager = true, TDisplayServer Server = TDisplayServer::Xvfb);
 
-  // Prepares the directory; nothing runs yet.
-  explicit TDisplay(bool WindowManager = true);
+  // Prepares the directory; nothing runs yet. A rootless Xwayland comes
+  // with the compositor's own window manager (WindowManager is ignored).
+  explicit TDisplay(bool WindowManager = true, TDisplayServer Server = TDisplayServer::Xvfb);
   // Stops the window manager and the server, removes the directory and
   // restores the environment, also when the test failed half-way.
   ~TDisplay();
@@ -120,10 +126,12 @@ class TDisplay {
  private:
   TToolRun Run(const std::vector<std::string>& Args);
   bool StartServer();
+  bool StartXwayland();
   bool StartWindowManager();
   std::string LogTail(const std::string& File) const;
 
   bool FWindowManager;
+  TDisplayServer FServer;
   std::string FDirectory;
   std::string FName;
   int FServerPid = 0;
@@ -139,5 +147,7 @@ class TDisplayTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // The server the display runs; a fixture sets it before SetUp.
+  TDisplayServer Server = TDisplayServer::Xvfb;
   std::unique_ptr<TDisplay> Display;
 };
