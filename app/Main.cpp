@@ -14,7 +14,9 @@
 
 int main() {
   PrepareSdlHost();
-  // The fonts are read while the display is opened.
+  // The desktop's appearance settings are asked for, and the fonts read,
+  // while the display is opened.
+  BeginTheme();
   PreloadFonts();
   try {
     SetHost(CreateSdlHost());

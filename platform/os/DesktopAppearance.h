@@ -46,6 +46,13 @@ class TDesktopAppearanceWatcher {
   // Application().Post) with the whole new reading whenever it differs from
   // the last one. Call on the main thread.
   static std::unique_ptr<TDesktopAppearanceWatcher> Start(TChangeEvent OnChange);
+  // Start in two steps: Begin starts the worker and returns at once, so
+  // that the program can open its display while the desktop answers;
+  // AwaitFirstReading then waits for the first reading as Start does (the
+  // half second counted from Begin). Until it has run, Current has no
+  // reading and OnChange is not called. Both on the main thread.
+  static std::unique_ptr<TDesktopAppearanceWatcher> Begin(TChangeEvent OnChange);
+  void AwaitFirstReading();
 
   // Stops the worker thread. OnChange is not called after this, also not for
   // a change that was already on its way to the main thread.

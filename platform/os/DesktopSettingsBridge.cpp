@@ -4,16 +4,30 @@
 
 std::unique_ptr<TDesktopSettingsBridge> TDesktopSettingsBridge::Start(std::function<void()> OnAccentChanged,
                                                                       std::shared_ptr<TRegistryStore> Store) {
+  std::unique_ptr<TDesktopSettingsBridge> bridge = Begin(std::move(OnAccentChanged), std::move(Store));
+  bridge->Complete();
+  return bridge;
+}
+
+std::unique_ptr<TDesktopSettingsBridge> TDesktopSettingsBridge::Begin(std::function<void()> OnAccentChanged,
+                                                                      std::shared_ptr<TRegistryStore> Store) {
   std::unique_ptr<TDesktopSettingsBridge> bridge(new TDesktopSettingsBridge);
   bridge->FStore = std::move(Store);
   bridge->FOnAccentChanged = std::move(OnAccentChanged);
-  // The watcher's changes arrive through the message loop, so the bridge
-  // is complete before the first one can.
+  // The watcher's changes arrive through the message loop, and only after
+  // its first reading was awaited, so the bridge is complete before the
+  // first one can.
   TDesktopSettingsBridge* self = bridge.get();
-  bridge->FWatcher = TDesktopAppearanceWatcher::Start([self](const TDesktopAppearance& A) { self->Changed(A); });
-  bridge->FLast = bridge->FWatcher->Current();
-  Apply(*bridge->FStore, bridge->FLast);
+  bridge->FWatcher = TDesktopAppearanceWatcher::Begin([self](const TDesktopAppearance& A) { self->Changed(A); });
   return bridge;
+}
+
+void TDesktopSettingsBridge::Complete() {
+  if (FComplete) return;
+  FComplete = true;
+  FWatcher->AwaitFirstReading();
+  FLast = FWatcher->Current();
+  Apply(*FStore, FLast);
 }
 
 TDesktopSettingsBridge::~TDesktopSettingsBridge() {

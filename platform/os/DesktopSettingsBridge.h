@@ -20,6 +20,12 @@ class TDesktopSettingsBridge {
   // reading changed the accent colour (the caller tells its windows).
   static std::unique_ptr<TDesktopSettingsBridge> Start(std::function<void()> OnAccentChanged,
                                                        std::shared_ptr<TRegistryStore> Store = RegistryStore());
+  // Start in two steps (see TDesktopAppearanceWatcher::Begin): Begin
+  // returns at once, Complete waits for the first reading and writes it.
+  // Nothing is written into Store before Complete.
+  static std::unique_ptr<TDesktopSettingsBridge> Begin(std::function<void()> OnAccentChanged,
+                                                       std::shared_ptr<TRegistryStore> Store = RegistryStore());
+  void Complete();
   ~TDesktopSettingsBridge();
   TDesktopSettingsBridge(const TDesktopSettingsBridge&) = delete;
   TDesktopSettingsBridge& operator=(const TDesktopSettingsBridge&) = delete;
@@ -39,5 +45,6 @@ class TDesktopSettingsBridge {
   std::shared_ptr<TRegistryStore> FStore;
   std::function<void()> FOnAccentChanged;
   TDesktopAppearance FLast;
+  bool FComplete = false;
   std::unique_ptr<TDesktopAppearanceWatcher> FWatcher;
 };

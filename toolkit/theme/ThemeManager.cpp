@@ -223,9 +223,14 @@ std::unique_ptr<FXThemeManager> SetThemeManager(std::unique_ptr<FXThemeManager> 
   return NewManager;
 }
 
+void BeginTheme() {
+  if (!Bridge) Bridge = TDesktopSettingsBridge::Begin([] { Screen().NotifyColorizationChanged(); });
+}
+
 void InitializeTheme() {
   // The desktop's settings are in place before the manager reads them.
-  if (!Bridge) Bridge = TDesktopSettingsBridge::Start([] { Screen().NotifyColorizationChanged(); });
+  BeginTheme();
+  Bridge->Complete();
   ThemeManager();
 }
 

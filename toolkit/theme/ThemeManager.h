@@ -153,6 +153,11 @@ std::unique_ptr<FXThemeManager> SetThemeManager(std::unique_ptr<FXThemeManager> 
 // broadcast would be), then creates ThemeManager. Call once on the main
 // thread before the first window; FinalizeTheme at exit frees both.
 void InitializeTheme();
+// Starts asking the desktop for its appearance settings and returns at
+// once; InitializeTheme later takes the answer. A program calls it first
+// thing, so that the desktop answers while the display and fonts are opened
+// (optional: InitializeTheme alone does both steps).
+void BeginTheme();
 void FinalizeTheme();
 
 // One colour of a per-theme set for the manager's current theme.

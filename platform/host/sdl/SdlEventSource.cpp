@@ -16,6 +16,14 @@ int ClampTimeout(int64_t TimeoutMs) {
 
 bool TSdlEventSource::Pump() {
   if (FHost.InCallback()) return false;
+  // Reading the window system when it sent nothing costs system calls for
+  // nothing, on every pass of the loop (after every timer). Events already
+  // in SDL's queue (pushed by SDL itself, or left by an earlier pass) are
+  // handled all the same.
+  if (FX11.Usable()) {
+    if (!FX11.NeedsPump() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return false;
+    FX11.Pumping();
+  }
   bool any = false;
   SDL_Event event;
   // SDL_PollEvent ends a pass at a marker it queues when it starts reading,
@@ -36,8 +44,12 @@ void TSdlEventSource::Wait(int64_t TimeoutMs) {
   }
   if (FX11.TakeWake() || TimeoutMs == 0) return;
   // What the connection has buffered already would not wake the sleep, so
-  // it is read first; whatever turns into events is left for Pump.
-  SDL_PumpEvents();
+  // it is read first when anything can be there; whatever turns into
+  // events is left for Pump.
+  if (FX11.NeedsPump()) {
+    FX11.Pumping();
+    SDL_PumpEvents();
+  }
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
   FX11.Sleep(ClampTimeout(TimeoutMs));
   FX11.TakeWake();

@@ -100,6 +100,9 @@ TSdlHost::~TSdlHost() {
   for (SDL_Cursor*& cursor : FCursors)
     if (cursor) SDL_FreeCursor(cursor);
   if (FWakeWindow) SDL_DestroyWindow(FWakeWindow);
+  // The source hands the signals it watched back to SDL, which takes its
+  // handlers away when it quits.
+  FSource.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
   HostAlive = false;

@@ -24,6 +24,7 @@ struct TDesktopAppearanceWatcher::TShared {
   std::condition_variable Arrived;
   std::optional<TDesktopAppearance> First;  // guarded by Lock
   bool Started = false;                     // guarded by Lock: Start stopped waiting
+  std::chrono::steady_clock::time_point Deadline;  // of the wait for the first reading
 
   // Main thread only.
   bool Alive = true;
@@ -53,16 +54,28 @@ struct TDesktopAppearanceWatcher::TShared {
 TDesktopAppearanceWatcher::TDesktopAppearanceWatcher() : FShared(std::make_shared<TShared>()) {}
 
 std::unique_ptr<TDesktopAppearanceWatcher> TDesktopAppearanceWatcher::Start(TChangeEvent OnChange) {
+  std::unique_ptr<TDesktopAppearanceWatcher> watcher = Begin(std::move(OnChange));
+  watcher->AwaitFirstReading();
+  return watcher;
+}
+
+std::unique_ptr<TDesktopAppearanceWatcher> TDesktopAppearanceWatcher::Begin(TChangeEvent OnChange) {
   std::unique_ptr<TDesktopAppearanceWatcher> watcher(new TDesktopAppearanceWatcher());
   std::shared_ptr<TShared> shared = watcher->FShared;
   shared->OnChange = std::move(OnChange);
+  shared->Deadline = std::chrono::steady_clock::now() + FirstReadingTimeout;
   watcher->FWorker = std::make_unique<TAppearanceWorker>(
       [shared](const TDesktopAppearance& Reading) { shared->Publish(shared, Reading); });
-  std::unique_lock lock(shared->Lock);
-  shared->Arrived.wait_for(lock, FirstReadingTimeout, [&] { return shared->First.has_value(); });
-  shared->Started = true;
-  if (shared->First) shared->Current = *shared->First;
   return watcher;
+}
+
+void TDesktopAppearanceWatcher::AwaitFirstReading() {
+  TShared& shared = *FShared;
+  std::unique_lock lock(shared.Lock);
+  if (shared.Started) return;
+  shared.Arrived.wait_until(lock, shared.Deadline, [&] { return shared.First.has_value(); });
+  shared.Started = true;
+  if (shared.First) shared.Current = *shared.First;
 }
 
 TDesktopAppearanceWatcher::~TDesktopAppearanceWatcher() {

@@ -1,6 +1,7 @@
 #include "platform/os/Sound.h"
 
 #include <canberra.h>
+#include <dlfcn.h>
 
 #include <cerrno>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <strings.h>
 #include <memory>
+#include <type_traits>
 #include <mutex>
 
 #include "platform/os/Com.h"
@@ -27,6 +29,48 @@ constexpr TAlias Aliases[] = {
     {"SYSTEMEXIT", "desktop-logout"},
 };
 
+// The event-sound library, loaded when the first sound is played. Most runs
+// of the program play none, and loading it with the program (it brings its
+// own helpers along) lengthened every start before the first window.
+struct TCanberra {
+  int (*ContextCreate)(ca_context**) = nullptr;
+  int (*ContextDestroy)(ca_context*) = nullptr;
+  int (*ContextChangePropsFull)(ca_context*, ca_proplist*) = nullptr;
+  int (*ContextPlayFull)(ca_context*, uint32_t, ca_proplist*, ca_finish_callback_t, void*) = nullptr;
+  int (*ProplistCreate)(ca_proplist**) = nullptr;
+  int (*ProplistDestroy)(ca_proplist*) = nullptr;
+  int (*ProplistSets)(ca_proplist*, const char*, const char*) = nullptr;
+
+  // The library, or nullptr when it is not installed (then no sound plays).
+  static const TCanberra* Get() {
+    static const TCanberra* library = Load();
+    return library;
+  }
+
+ private:
+  static const TCanberra* Load() {
+    // Never closed: a context may outlive any scope that would close it.
+    void* handle = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return nullptr;
+    auto* c = new TCanberra;
+    bool complete = true;
+    auto bind = [&](auto& Function, const char* Name) {
+      Function = reinterpret_cast<std::remove_reference_t<decltype(Function)>>(dlsym(handle, Name));
+      complete = complete && Function;
+    };
+    bind(c->ContextCreate, "ca_context_create");
+    bind(c->ContextDestroy, "ca_context_destroy");
+    bind(c->ContextChangePropsFull, "ca_context_change_props_full");
+    bind(c->ContextPlayFull, "ca_context_play_full");
+    bind(c->ProplistCreate, "ca_proplist_create");
+    bind(c->ProplistDestroy, "ca_proplist_destroy");
+    bind(c->ProplistSets, "ca_proplist_sets");
+    if (complete) return c;
+    delete c;
+    return nullptr;
+  }
+};
+
 // One context for the program, made on first use: it keeps its connection
 // to the audio server, so a sound after the first starts without a new one.
 class TContext {
@@ -37,16 +81,23 @@ class TContext {
   }
   ca_context* Get() {
     std::lock_guard lock(FMutex);
-    if (!FContext && ca_context_create(&FContext) == CA_SUCCESS) {
-      ca_context_change_props(FContext, CA_PROP_APPLICATION_NAME, "Volume Mixer", CA_PROP_APPLICATION_ID,
-                              "volume-mixer", CA_PROP_APPLICATION_ICON_NAME, "volume-mixer", nullptr);
+    const TCanberra* ca = TCanberra::Get();
+    if (!FContext && ca && ca->ContextCreate(&FContext) == CA_SUCCESS) {
+      ca_proplist* props = nullptr;
+      if (ca->ProplistCreate(&props) == CA_SUCCESS) {
+        ca->ProplistSets(props, CA_PROP_APPLICATION_NAME, "Volume Mixer");
+        ca->ProplistSets(props, CA_PROP_APPLICATION_ID, "volume-mixer");
+        ca->ProplistSets(props, CA_PROP_APPLICATION_ICON_NAME, "volume-mixer");
+        ca->ContextChangePropsFull(FContext, props);
+        ca->ProplistDestroy(props);
+      }
     }
     return FContext;
   }
   // A context whose server went away keeps failing; the next sound makes a new one.
   void Drop() {
     std::lock_guard lock(FMutex);
-    if (FContext) ca_context_destroy(FContext);
+    if (FContext) TCanberra::Get()->ContextDestroy(FContext);
     FContext = nullptr;
   }
   ~TContext() { Drop(); }
@@ -86,26 +137,27 @@ int ErrorNumber(int CanberraError) {
 int Play(ca_context* Context, const std::string& Id, unsigned Flags, std::shared_ptr<TFinished>& Finished) {
   // A system sound is an event sound; another is an ordinary one of ours.
   const char* role = (Flags & SndSystem) ? "event" : "music";
+  const TCanberra& ca = *TCanberra::Get();  // there is a context, so the library is loaded
   ca_proplist* props = nullptr;
-  if (ca_proplist_create(&props) != CA_SUCCESS) return CA_ERROR_OOM;
-  ca_proplist_sets(props, CA_PROP_EVENT_ID, Id.c_str());
-  ca_proplist_sets(props, CA_PROP_MEDIA_ROLE, role);
-  ca_proplist_sets(props, CA_PROP_CANBERRA_CACHE_CONTROL, "volatile");
+  if (ca.ProplistCreate(&props) != CA_SUCCESS) return CA_ERROR_OOM;
+  ca.ProplistSets(props, CA_PROP_EVENT_ID, Id.c_str());
+  ca.ProplistSets(props, CA_PROP_MEDIA_ROLE, role);
+  ca.ProplistSets(props, CA_PROP_CANBERRA_CACHE_CONTROL, "volatile");
   int result;
   Finished.reset();
   if (Flags & SndAsync) {
-    result = ca_context_play_full(Context, 0, props, nullptr, nullptr);
+    result = ca.ContextPlayFull(Context, 0, props, nullptr, nullptr);
   } else {
     Finished = std::make_shared<TFinished>();
     auto* handle = new std::shared_ptr<TFinished>(Finished);
-    result = ca_context_play_full(Context, 0, props, OnFinished, handle);
+    result = ca.ContextPlayFull(Context, 0, props, OnFinished, handle);
     // The callback is not called when the sound does not start.
     if (result != CA_SUCCESS) {
       delete handle;
       Finished.reset();
     }
   }
-  ca_proplist_destroy(props);
+  ca.ProplistDestroy(props);
   return result;
 }
 
